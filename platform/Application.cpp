@@ -1,0 +1,149 @@
+#include "platform/Application.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Exception.h"
+#include "platform/Form.h"
+#include "platform/VirtualKey.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QWindowStateChangeEvent>
+
+namespace fx {
+
+namespace {
+Application* g_app = nullptr;
+
+// Fonts the windows name, mapped to what a Debian machine has.
+void substituteFonts() {
+    const QStringList cjk = {"WenQuanYi Micro Hei", "WenQuanYi Zen Hei", "Noto Sans CJK SC",
+                             "Noto Sans SC", "AR PL UMing CN", "Droid Sans Fallback"};
+    const QStringList families = QFontDatabase::families();
+    QStringList have;
+    for (const QString& f : cjk)
+        if (families.contains(f))
+            have << f;
+    if (have.isEmpty())
+        have = cjk;
+    for (const char* name : {"宋体", "SimSun", "新宋体", "Tahoma", "MS Sans Serif"})
+        QFont::insertSubstitutions(QString::fromUtf8(name), have);
+    QFont base(QStringLiteral("宋体"));
+    base.setPointSize(9);
+    QApplication::setFont(base);
+}
+} // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    g_app = this;
+    setOrganizationName(QStringLiteral("Fotolux"));
+    substituteFonts();
+}
+
+Application::~Application() {
+    destroyForms();
+    g_app = nullptr;
+}
+
+Application* Application::instance() { return g_app; }
+
+void Application::setTitle(const QString& title) {
+    title_ = title;
+    setApplicationDisplayName(title);
+}
+
+void Application::processMessages() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void Application::showException(const std::exception& e) {
+    QString text;
+    if (auto* fx = dynamic_cast<const Exception*>(&e))
+        text = fx->message();
+    else
+        text = QString::fromLocal8Bit(e.what());
+    messageBox(activeWindow(), text, MsgType::Error, MsgButtons::Ok, title_);
+}
+
+void Application::showException(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        showException(ex);
+    } catch (...) {
+        // Anything that is not an exception object shows as an empty error.
+        showException(Exception(QString()));
+    }
+}
+
+void Application::registerForm(Form* form) {
+    forms_.append(form);
+    if (!mainForm_)
+        mainForm_ = form;
+    form->doCreate();
+}
+
+void Application::destroyForms() {
+    while (!forms_.isEmpty()) {
+        QPointer<Form> f = forms_.takeLast();
+        if (f)
+            f->destroyForm();
+    }
+}
+
+bool Application::routeKey(QKeyEvent* ev, bool isOverride) {
+    if (!keyHook_ || (ev->modifiers() & Qt::AltModifier))
+        return false;
+    const int vk = virtualKeyFromQt(ev->key(), ev->modifiers() & Qt::KeypadModifier);
+    if (vk == 0)
+        return false;
+    if (!isOverride && lastOverrideKey_ == ev->key() && lastOverrideStamp_ == ev->timestamp()) {
+        lastOverrideKey_ = 0;
+        return lastOverrideHandled_;
+    }
+    const bool handled = keyHook_(vk);
+    if (isOverride) {
+        lastOverrideKey_ = ev->key();
+        lastOverrideStamp_ = ev->timestamp();
+        lastOverrideHandled_ = handled;
+    }
+    return handled;
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // Shortcuts are checked before the key press is delivered; a key
+            // the hook takes must not trigger a menu shortcut either.
+            if (receiver->isWidgetType() && routeKey(static_cast<QKeyEvent*>(event), true)) {
+                event->accept();
+                return true;
+            }
+            break;
+        case QEvent::KeyPress:
+            if (receiver->isWidgetType() && routeKey(static_cast<QKeyEvent*>(event), false))
+                return true;
+            break;
+        case QEvent::WindowStateChange:
+            if (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow() &&
+                (static_cast<QWidget*>(receiver)->windowState() & Qt::WindowMinimized) &&
+                !(static_cast<QWindowStateChangeEvent*>(event)->oldState() &
+                  Qt::WindowMinimized) &&
+                onMinimize_)
+                onMinimize_();
+            break;
+        default:
+            break;
+        }
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        showException(e);
+    } catch (...) {
+        showException(std::current_exception());
+    }
+    return true;
+}
+
+} // namespace fx

@@ -1,0 +1,79 @@
+#pragma once
+#include <QWidget>
+
+class QEventLoop;
+
+namespace fx {
+
+class WindowMessage;
+
+enum ModalResult : int {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7,
+};
+
+enum class CloseAction { None, Hide, Free, Minimize };
+
+// A window of the client: a top-level widget with the form events, modal
+// showing with a modal result, absolute geometry and window messages.
+//
+// Subclasses build their controls in the constructor (absolute positions, as
+// the layouts give them) and react in the virtual handlers. FormCreate runs
+// once, right after construction, when the form is created through
+// Application::createForm or create().
+class Form : public QWidget {
+public:
+    explicit Form(QWidget* parent = nullptr, bool skinned = true);
+    ~Form() override;
+
+    // Shows the window modally and returns its modal result. Setting a modal
+    // result other than mrNone, or closing the window, ends it.
+    int showModal();
+    // True while showModal is running for this window.
+    bool isModalShowing() const { return modalLoop_ != nullptr; }
+    int modalResult() const { return modalResult_; }
+    void setModalResult(int result);
+
+    // Sets the size of the area inside the frame (the widget itself).
+    void setClientSize(int width, int height) { resize(width, height); }
+    // Centres the window on the primary screen.
+    void centreOnScreen();
+
+    // Runs FormCreate once (createForm does this).
+    void doCreate();
+    // Runs FormDestroy, then deletes the form.
+    void destroyForm();
+
+protected:
+    virtual void FormCreate() {}
+    virtual void FormShow() {}
+    virtual void FormActivate() {}
+    virtual void FormDeactivate() {}
+    virtual void FormResize() {}
+    virtual void FormClose(CloseAction& action) { Q_UNUSED(action); }
+    virtual void FormDestroy() {}
+    // A window message sent or posted to this window; answer true when handled.
+    virtual bool messageEvent(WindowMessage& message) {
+        Q_UNUSED(message);
+        return false;
+    }
+
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    bool created_ = false;
+    bool destroyed_ = false;
+    int modalResult_ = mrNone;
+    QEventLoop* modalLoop_ = nullptr;
+};
+
+} // namespace fx

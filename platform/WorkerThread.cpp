@@ -1,0 +1,68 @@
+#include "platform/WorkerThread.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QPointer>
+
+namespace fx {
+
+WorkerThread::WorkerThread(bool freeOnTerminate)
+    : stop_(std::make_shared<std::atomic<bool>>(false)), freeOnTerminate_(freeOnTerminate) {
+    // The object lives on the user-interface thread; only run() is the worker.
+    if (freeOnTerminate_)
+        connect(this, &QThread::finished, this, &QObject::deleteLater);
+}
+
+WorkerThread::~WorkerThread() {
+    if (isRunning()) {
+        requestStop();
+        wait();
+    }
+}
+
+void WorkerThread::run() {
+    try {
+        Execute();
+    } catch (...) {
+        fatal_ = std::current_exception();
+    }
+}
+
+void WorkerThread::synchronize(const std::function<void()>& fn) {
+    QObject* ui = QCoreApplication::instance();
+    if (!ui || QThread::currentThread() == ui->thread()) {
+        fn();
+        return;
+    }
+    std::exception_ptr error;
+    QMetaObject::invokeMethod(
+        ui,
+        [&] {
+            try {
+                fn();
+            } catch (...) {
+                error = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void WorkerThread::waitFor() {
+    if (isFinished() || !isRunning())
+        return;
+    // A self-freeing worker may be deleted while the loop runs.
+    QPointer<WorkerThread> self(this);
+    QEventLoop loop;
+    connect(this, &QThread::finished, &loop, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    if (isFinished() || !isRunning())
+        return;
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (self)
+        self->wait();
+}
+
+} // namespace fx

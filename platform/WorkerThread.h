@@ -1,0 +1,60 @@
+#pragma once
+#include <QThread>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace fx {
+
+// A worker thread in the manner the windows expect: it runs Execute() once,
+// may free itself when done, can run a piece of code on the user-interface
+// thread and wait for it, and carries a stop request.
+//
+// The stop flag is shared: a window keeps it (StopFlag) rather than a pointer
+// to the worker, so a stop request after a self-freeing worker has ended
+// writes into the flag and never into freed memory.
+class WorkerThread : public QThread {
+public:
+    using StopFlag = std::shared_ptr<std::atomic<bool>>;
+
+    explicit WorkerThread(bool freeOnTerminate);
+    ~WorkerThread() override;
+
+    // The worker's flag; valid for as long as anybody holds it.
+    StopFlag stopFlag() const { return stop_; }
+    void requestStop() { stop_->store(true); }
+    bool stopRequested() const { return stop_->load(); }
+    bool freeOnTerminate() const { return freeOnTerminate_; }
+
+    // Runs fn on the user-interface thread and waits for it. An exception fn
+    // throws is carried back and rethrown here, in the worker.
+    void synchronize(const std::function<void()>& fn);
+
+    // From the user-interface thread: waits for the end of the worker while
+    // posted and sent messages are still handled (but not user input).
+    // Answers at once when the worker has already finished.
+    void waitFor();
+
+    // An exception that escaped Execute(), if any.
+    std::exception_ptr fatalException() const { return fatal_; }
+
+    // Creates a worker and starts it at once ("created running").
+    template <class T, class... Args> static T* startNew(Args&&... args) {
+        T* t = new T(std::forward<Args>(args)...);
+        t->start();
+        return t;
+    }
+
+protected:
+    virtual void Execute() = 0;
+
+private:
+    void run() final;
+
+    StopFlag stop_;
+    bool freeOnTerminate_;
+    std::exception_ptr fatal_;
+};
+
+} // namespace fx

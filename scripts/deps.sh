@@ -1,0 +1,24 @@
+# Sourced by scripts/run and scripts/test: installs what a bare Debian 12 lacks.
+FOTOLUX_PACKAGES=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev
+    libgsoap-dev
+    libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libgif-dev
+    libgtest-dev libbenchmark-dev
+    fonts-wqy-microhei xdg-utils
+)
+
+fotolux_install_deps() {
+    local missing=()
+    for p in "${FOTOLUX_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" \
+            || missing+=("$p")
+    done
+    if ((${#missing[@]})); then
+        echo "Installing: ${missing[*]}"
+        local sudo=""
+        [ "$(id -u)" -eq 0 ] || sudo="sudo"
+        $sudo apt-get update
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+    fi
+}

@@ -1,0 +1,13 @@
+#include "platform/Application.h"
+
+#include <gtest/gtest.h>
+
+// One application object for the whole test binary: widgets, timers and
+// queued events all need it, and Qt allows only one per process.
+int main(int argc, char** argv) {
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    fx::Application app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

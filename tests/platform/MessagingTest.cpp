@@ -1,0 +1,204 @@
+// Window messages, worker threads and the application object's hooks.
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/Exception.h"
+#include "platform/Form.h"
+#include "platform/VirtualKey.h"
+#include "platform/WindowMessage.h"
+#include "platform/WorkerThread.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Receiver : public fx::Form {
+public:
+    QList<int> seen;
+    QList<qintptr> params;
+    bool throwOnMessage = false;
+
+protected:
+    bool messageEvent(fx::WindowMessage& m) override {
+        seen << m.msg();
+        params << m.wParam;
+        m.result = m.wParam * 2;
+        if (throwOnMessage)
+            throw fx::Exception(QStringLiteral("handler failed"));
+        return true;
+    }
+};
+
+class FnWorker : public fx::WorkerThread {
+public:
+    FnWorker(bool freeOnTerminate, std::function<void(FnWorker*)> fn)
+        : fx::WorkerThread(freeOnTerminate), fn_(std::move(fn)) {}
+
+protected:
+    void Execute() override { fn_(this); }
+
+private:
+    std::function<void(FnWorker*)> fn_;
+};
+
+} // namespace
+
+TEST(WindowMessage, BlockingSendFromWorkerWaitsForTheHandler) {
+    Receiver r;
+    std::atomic<qintptr> answer{-1};
+    std::atomic<int> seenWhenAnswered{-1};
+    auto* w = new FnWorker(false, [&](FnWorker*) {
+        answer = fx::sendMessage(&r, fx::WM_IMPORT_PROGRESS, 21, 0);
+        // The handler has run by the time the send returns.
+        seenWhenAnswered = 1;
+    });
+    w->start();
+    w->waitFor();
+    EXPECT_EQ(answer.load(), 42);
+    EXPECT_EQ(seenWhenAnswered.load(), 1);
+    ASSERT_EQ(r.seen.size(), 1);
+    EXPECT_EQ(r.seen[0], 1164);
+    delete w;
+}
+
+TEST(WindowMessage, PostIsDeliveredLaterInOrder) {
+    Receiver r;
+    fx::postMessage(&r, fx::WM_UPLOAD_FILENO, 1);
+    fx::postMessage(&r, fx::WM_UPLOAD_DONE, 2);
+    EXPECT_TRUE(r.seen.isEmpty());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(r.seen, (QList<int>{1103, 1113}));
+}
+
+TEST(WindowMessage, SendToADestroyedReceiverDoesNotHang) {
+    auto* r = new Receiver;
+    QPointer<Receiver> guard(r);
+    std::atomic<bool> returned{false};
+    auto* w = new FnWorker(false, [&](FnWorker*) {
+        fx::sendMessage(guard.data(), fx::WM_PREPARE_DONE);
+        returned = true;
+    });
+    delete r;
+    w->start();
+    w->waitFor();
+    EXPECT_TRUE(returned.load());
+    delete w;
+}
+
+TEST(WorkerThread, SynchronizeCarriesTheExceptionBackToTheWorker) {
+    QString caught;
+    bool ranOnUi = false;
+    auto* w = new FnWorker(false, [&](FnWorker* self) {
+        try {
+            self->synchronize([&] {
+                ranOnUi = QThread::currentThread() == qApp->thread();
+                throw fx::EFOpenError(QStringLiteral("bad.jpg"));
+            });
+        } catch (const fx::EFOpenError& e) {
+            caught = e.message();
+        }
+    });
+    w->start();
+    w->waitFor();
+    EXPECT_TRUE(ranOnUi);
+    EXPECT_EQ(caught, QStringLiteral("bad.jpg"));
+    delete w;
+}
+
+TEST(WorkerThread, StopFlagOutlivesASelfFreeingWorker) {
+    QPointer<FnWorker> w = fx::WorkerThread::startNew<FnWorker>(true, [](FnWorker*) {});
+    fx::WorkerThread::StopFlag flag = w->stopFlag();
+    w->waitFor();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    // The window's stop request lands in the flag, not in freed memory.
+    flag->store(true);
+    EXPECT_TRUE(flag->load());
+}
+
+TEST(WorkerThread, WaitForHandlesNotificationsButNotInput) {
+    Receiver r;
+    auto* w = new FnWorker(false, [&](FnWorker* self) {
+        for (int i = 0; i < 3; ++i)
+            fx::postMessage(&r, fx::WM_UPLOAD_FILEPROGRESS, i);
+        while (r.seen.size() < 3 && !self->stopRequested())
+            QThread::msleep(1);
+    });
+    w->start();
+    w->waitFor();
+    EXPECT_EQ(r.params, (QList<qintptr>{0, 1, 2}));
+    delete w;
+}
+
+TEST(Application, ExceptionInAHandlerIsShownAndTheProgramGoesOn) {
+    QStringList shown;
+    fx::dialogHooks().messageBox = [&](const QString& text, fx::MsgType, fx::MsgButtons) {
+        shown << text;
+        return int(fx::mrOk);
+    };
+    Receiver r;
+    r.throwOnMessage = true;
+    fx::postMessage(&r, fx::WM_IMPORT_DONE, 5);
+    QCoreApplication::sendPostedEvents();
+    fx::dialogHooks().messageBox = nullptr;
+    EXPECT_EQ(shown, QStringList{QStringLiteral("handler failed")});
+    EXPECT_EQ(r.seen.size(), 1);
+}
+
+TEST(Application, KeyHookSeesVirtualKeysAndSwallowsHandledOnes) {
+    auto* app = fx::Application::instance();
+    ASSERT_NE(app, nullptr);
+    QList<int> keys;
+    app->setKeyDownHook([&](int vk) {
+        keys << vk;
+        return vk == 'A';
+    });
+    QLineEdit edit;
+    edit.show();
+    edit.setFocus();
+    QTest::keyClick(&edit, Qt::Key_A);
+    QTest::keyClick(&edit, Qt::Key_B);
+    EXPECT_EQ(edit.text(), QStringLiteral("b"));
+    QTest::keyClick(&edit, Qt::Key_Left, Qt::ControlModifier);
+    QTest::keyClick(&edit, Qt::Key_C, Qt::AltModifier);
+    app->setKeyDownHook(nullptr);
+    // Each key asked once; a modifier is a key of its own but not part of the
+    // next key's code; Alt combinations are system keys and never reach it.
+    EXPECT_EQ(keys, (QList<int>{'A', 'B', fx::VK_CONTROL, fx::VK_LEFT}));
+}
+
+TEST(VirtualKey, MapsQtKeys) {
+    struct Case {
+        int qt;
+        bool keypad;
+        int vk;
+    } cases[] = {
+        {Qt::Key_Space, false, 0x20},  {Qt::Key_Left, false, 0x25},  {Qt::Key_Down, false, 0x28},
+        {Qt::Key_Delete, false, 0x2E}, {Qt::Key_Home, false, 0x24},  {Qt::Key_End, false, 0x23},
+        {Qt::Key_PageUp, false, 0x21}, {Qt::Key_Return, false, 0x0D}, {Qt::Key_Enter, true, 0x0D},
+        {Qt::Key_F2, false, 0x71},     {Qt::Key_Z, false, 'Z'},      {Qt::Key_7, false, '7'},
+        {Qt::Key_7, true, 0x67},       {Qt::Key_Plus, true, 0x6B},   {Qt::Key_VolumeUp, false, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fx::virtualKeyFromQt(c.qt, c.keypad), c.vk) << c.qt;
+}
+
+TEST(Form, ShowModalReturnsTheResultAndKnowsItIsModal) {
+    fx::Form f;
+    bool modalSeen = false;
+    QTimer::singleShot(0, &f, [&] {
+        modalSeen = f.isModalShowing();
+        f.setModalResult(fx::mrYes);
+    });
+    EXPECT_EQ(f.showModal(), fx::mrYes);
+    EXPECT_TRUE(modalSeen);
+    EXPECT_FALSE(f.isModalShowing());
+    EXPECT_FALSE(f.isVisible());
+    // Closing through the frame answers Cancel.
+    QTimer::singleShot(0, &f, [&] { f.close(); });
+    EXPECT_EQ(f.showModal(), fx::mrCancel);
+}

@@ -1,0 +1,137 @@
+// The settings store, baseinfo.ini, the trash and the skinned controls.
+#include "common/TempDir.h"
+#include "platform/Dialogs.h"
+#include "platform/Exception.h"
+#include "platform/Settings.h"
+#include "platform/Shell.h"
+#include "platform/SkinControls.h"
+#include "platform/TextCodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+TEST(IniFile, KeepsGbkBytesAndOtherEntries) {
+    TempDir tmp;
+    const QString path = tmp.file("baseinfo.ini");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[other]\r\nx=1\r\n[baseinfo]\r\nloginname=" + fx::toGbk("张三") + "\r\n");
+    }
+    fx::IniFile ini(path);
+    EXPECT_EQ(ini.readString("baseinfo", "loginname"), QStringLiteral("张三"));
+    EXPECT_EQ(ini.readString("baseinfo", "lastpath", "none"), QStringLiteral("none"));
+    ini.writeString("baseinfo", "lastpath", QStringLiteral("/home/李/照片"));
+    ini.writeString("baseinfo", "loginname", QStringLiteral("王五"));
+    ini.writeString("new", "k", QStringLiteral("line\nbreak"));
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    // Stored as GBK, not UTF-8.
+    EXPECT_TRUE(bytes.contains(fx::toGbk("/home/李/照片")));
+    EXPECT_FALSE(bytes.contains(QStringLiteral("王五").toUtf8()));
+    EXPECT_EQ(ini.readString("other", "x"), QStringLiteral("1"));
+    EXPECT_EQ(ini.readString("baseinfo", "loginname"), QStringLiteral("王五"));
+    EXPECT_EQ(ini.readString("baseinfo", "lastpath"), QStringLiteral("/home/李/照片"));
+    EXPECT_EQ(ini.readString("new", "k"), QStringLiteral("line break"));
+}
+
+TEST(IniFile, MissingFileReadsEmptyAndUnwritableFolderThrows) {
+    fx::IniFile missing("/nonexistent-folder/baseinfo.ini");
+    EXPECT_EQ(missing.readString("baseinfo", "lastpath"), QString());
+    EXPECT_THROW(missing.writeString("baseinfo", "lastpath", "x"), fx::EFCreateError);
+}
+
+TEST(Registry, CreatesTheStoreAndRejectsNonTextValues) {
+    TempDir tmp;
+    tmp.isolateSettings();
+    fx::Registry reg;
+    ASSERT_TRUE(reg.openKey(true));
+    EXPECT_EQ(reg.readString("smxj"), QString());
+    reg.writeString("smxj", QStringLiteral("/media/相机"));
+    reg.closeKey();
+    {
+        QSettings raw(QSettings::IniFormat, QSettings::UserScope, "Fotolux", "Fotolux");
+        EXPECT_EQ(raw.value("smxj").toString(), QStringLiteral("/media/相机"));
+        raw.setValue("gp", QStringList{"a", "b"});
+    }
+    fx::Registry again;
+    ASSERT_TRUE(again.openKey(false));
+    EXPECT_EQ(again.readString("smxj"), QStringLiteral("/media/相机"));
+    EXPECT_THROW(again.readString("gp"), fx::Exception);
+}
+
+TEST(Shell, MoveToTrashUsesTheUsersTrash) {
+    TempDir tmp;
+    tmp.isolateSettings();
+    // No data folder yet: it must be made rather than a trash in the cwd.
+    QDir(tmp.path()).rmdir("data");
+    const QString folder = tmp.file("victim");
+    QDir().mkpath(folder + "/sub");
+    QFile(folder + "/sub/f.txt").open(QIODevice::WriteOnly);
+    EXPECT_TRUE(fx::moveToTrash(folder));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(QFileInfo::exists(tmp.file("data/Trash/files/victim/sub/f.txt")));
+    EXPECT_FALSE(fx::moveToTrash(tmp.file("never-there")));
+}
+
+TEST(Shell, StartProgramRefusesWhatIsNotAnExecutable) {
+    TempDir tmp;
+    EXPECT_FALSE(fx::startProgram(tmp.file("FotoluxUpdate"), {"hide"}));
+}
+
+TEST(SkinComboBox, SelectionFromCodeFiresClickAndNoItemKeepsText) {
+    fx::SkinComboBox box;
+    int clicks = 0, changes = 0;
+    box.onClick = [&] { ++clicks; };
+    box.onChange = [&] { ++changes; };
+    box.addItems({"/a", "/b"});
+    box.setItemIndex(1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(box.text(), QStringLiteral("/b"));
+    box.setItemIndex(-1);
+    EXPECT_EQ(box.itemIndex(), -1);
+    EXPECT_EQ(box.text(), QStringLiteral("/b"));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(ProgressDialog, ClosesItselfAtItsMaximumAndReportsCancel) {
+    fx::ProgressDialog dlg;
+    bool cancelled = false;
+    dlg.onCancel = [&] { cancelled = true; };
+    dlg.setMinMax(0, 3);
+    dlg.execute();
+    dlg.setValue(2);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(dlg.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(dlg.isModal());
+    dlg.findChild<QPushButton*>()->click();
+    EXPECT_TRUE(cancelled);
+    dlg.setValue(3);
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST(Notebook, SelectsPagesByName) {
+    fx::Notebook nb;
+    nb.addPage("1");
+    nb.addPage("12");
+    nb.addPage("Page3");
+    nb.setActivePage("12");
+    EXPECT_EQ(nb.activePage(), QStringLiteral("12"));
+    nb.setActivePage("nope");
+    EXPECT_EQ(nb.activePage(), QStringLiteral("12"));
+}
+
+TEST(SpinEdit, ClampsToItsBounds) {
+    fx::SpinEdit s(nullptr, 1, 999);
+    EXPECT_EQ(s.value(), 1);
+    s.setValue(5000);
+    EXPECT_EQ(s.value(), 999);
+    s.setValue(-3);
+    EXPECT_EQ(s.value(), 1);
+}

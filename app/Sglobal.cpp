@@ -1,0 +1,85 @@
+#include "app/Sglobal.h"
+
+#include "app/Records.h"
+#include "platform/Application.h"
+#include "platform/Exception.h"
+#include "platform/Shell.h"
+#include "service/ServiceContext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+QString workPath;
+int screenMode = 0;
+myinfo_struct myinfo;
+QList<area_struct*>* areaList = nullptr;
+QList<shipstyle_struct*>* shipStyleList = nullptr;
+QList<printprice_struct*>* priceList = nullptr;
+QList<file_struct*>* uploadFileList = nullptr;
+
+QString workFile(const QString& name) { return workPath + QLatin1Char('/') + name; }
+
+void initGlobals(fx::Application* app) {
+    workPath = QDir::currentPath();
+    myinfo.memberLevel = -1;
+    myinfo.useProxy = false;
+    myinfo.proxyHost.clear();
+    myinfo.proxyUser.clear();
+    myinfo.proxyPassword.clear();
+    myinfo.proxyPort = 0;
+    areaList = new QList<area_struct*>;
+    shipStyleList = new QList<shipstyle_struct*>;
+    priceList = new QList<printprice_struct*>;
+    uploadFileList = new QList<file_struct*>;
+    if (app)
+        app->setHelpFile(workFile(QStringLiteral("软件帮助.chm")));
+    const QString temp = workFile(QStringLiteral("temp"));
+    if (!QFileInfo(temp).isDir())
+        QDir().mkdir(temp);
+    initServiceContext();
+}
+
+namespace {
+template <class T> void freeRecords(QList<T*>* list) {
+    if (!list)
+        return;
+    for (qsizetype i = 0; i < list->size(); ++i)
+        delete (*list)[i];
+    list->clear();
+}
+} // namespace
+
+void freeAreaAndShipLists() {
+    freeRecords(areaList);
+    freeRecords(shipStyleList);
+}
+
+void freePriceList() { freeRecords(priceList); }
+
+void freeGlobals() {
+    releaseServiceContext();
+    // The records still listed are not freed one by one: the process ends.
+    delete areaList;
+    delete shipStyleList;
+    delete priceList;
+    delete uploadFileList;
+    areaList = nullptr;
+    shipStyleList = nullptr;
+    priceList = nullptr;
+    uploadFileList = nullptr;
+}
+
+bool deleteDirectoryTree(const QString& path) {
+    if (!fx::moveToTrash(path))
+        return false;
+    return !QFileInfo(path).isDir();
+}
+
+qint64 fileSizeOfPath(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw fx::EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
+                                  .arg(QDir::toNativeSeparators(path), f.errorString()));
+    return f.size();
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <QImage>
+#include <QString>
+
+class TImgBtn;
+class MySpeedButton;
+
+namespace fx {
+
+// A picture compiled in from resources/, named by its path below that folder.
+// The extension may be left out: .png, .bmp and .jpg are tried in that order.
+// A missing picture gives a null image.
+QImage artwork(const QString& name);
+
+// Gives a picture button its three states: <name>.png normal, <name>_up.png
+// under the mouse, <name>_down.png pressed (e.g. "buttons/main/ImgBtn1").
+void setButtonArt(TImgBtn& button, const QString& name);
+
+// Gives a speed button its three states: <name>.png up, <name>_over.png under
+// the mouse, <name>_down.png down (e.g. "buttons/speed/fill").
+void setSpeedButtonArt(MySpeedButton& button, const QString& name);
+
+} // namespace fx

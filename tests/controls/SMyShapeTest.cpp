@@ -1,0 +1,196 @@
+#include "controls/SMyShape.h"
+
+#include "Mouse.h"
+
+#include <QCheckBox>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QColor kBlueCorner(80, 160, 228);
+const QColor kOrange(255, 150, 0);
+const QColor kRed(255, 0, 0);
+
+QImage solid(int w, int h, const QColor& c = kRed) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(c);
+    return img;
+}
+
+QColor pixel(const QImage& img, int x, int y) {
+    return img.pixelColor(x, y);
+}
+
+// The tile as it would appear on screen, child check box included.
+QImage shot(SMyShape& tile) {
+    return tile.grab().toImage();
+}
+
+} // namespace
+
+TEST(SMyShape, StartsOffViewWithTheCheckBoxUnderTheThumbnail) {
+    SMyShape tile;
+    EXPECT_EQ(tile.geometry(), QRect(-100, -100, 83, 94));
+    EXPECT_EQ(tile.PrintSize, -1);
+    EXPECT_EQ(tile.PrintMode, -1);
+    EXPECT_EQ(tile.expireLeft, 0);
+    EXPECT_EQ(tile.maxPixel(), 0);
+    EXPECT_FALSE(tile.GetCheck());
+    EXPECT_TRUE(tile.Glyph().isNull());
+
+    QCheckBox* box = tile.checkBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->objectName(), "checkBox");
+    EXPECT_EQ(box->geometry(), QRect(8, 72, 66, 18));
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_EQ(box->font().pointSize(), 9);
+    EXPECT_EQ(box->palette().color(QPalette::WindowText), QColor(0x00, 0x31, 0x73));
+}
+
+struct ThumbCase {
+    int w, h;
+    int thumbW, thumbH; // 0, 0: no thumbnail picture
+    int maxPixel;
+    int printMode;
+};
+
+class SMyShapeThumb : public ::testing::TestWithParam<ThumbCase> {};
+
+TEST_P(SMyShapeThumb, SizesTheThumbnailByTheLongerSide) {
+    const ThumbCase c = GetParam();
+    SMyShape tile;
+    tile.SetGlyph(solid(c.w, c.h));
+    EXPECT_EQ(tile.Glyph().width(), c.thumbW);
+    EXPECT_EQ(tile.Glyph().height(), c.thumbH);
+    EXPECT_EQ(tile.maxPixel(), c.maxPixel);
+    EXPECT_EQ(tile.PrintMode, c.printMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, SMyShapeThumb,
+                         ::testing::Values(ThumbCase{1600, 1200, 72, 54, 1600, 1},
+                                           ThumbCase{1200, 1600, 54, 72, 1600, 3},
+                                           ThumbCase{1000, 1000, 72, 72, 1000, 1},
+                                           ThumbCase{1023, 768, 72, 54, 1023, 1},
+                                           // 7 * 72 / 3000 truncates to no rows at all.
+                                           ThumbCase{3000, 7, 0, 0, 3000, 1}));
+
+TEST(SMyShape, EmptyPictureKeepsThumbnailAndPrintMode) {
+    SMyShape tile;
+    tile.SetGlyph(solid(1200, 1600));
+    tile.PrintMode = 2;
+    tile.SetGlyph(QImage());
+    tile.SetGlyph(QImage(0, 5, QImage::Format_RGB32));
+    EXPECT_EQ(tile.PrintMode, 2);
+    EXPECT_EQ(tile.maxPixel(), 1600);
+    EXPECT_EQ(tile.Glyph().size(), QSize(54, 72));
+}
+
+TEST(SMyShape, NewPictureResetsAFitModeToCrop) {
+    SMyShape tile;
+    tile.PrintMode = 2;
+    tile.SetGlyph(solid(640, 480));
+    EXPECT_EQ(tile.PrintMode, 1);
+}
+
+TEST(SMyShape, FileNameLabelsTheCheckBoxButFullPathDoesNot) {
+    SMyShape tile;
+    tile.FullPath = "/photos/a/照片1.jpg";
+    EXPECT_TRUE(tile.checkBox()->text().isEmpty());
+    tile.SetFileName("照片1.jpg");
+    EXPECT_EQ(tile.FileName(), "照片1.jpg");
+    EXPECT_EQ(tile.checkBox()->text(), "照片1.jpg");
+}
+
+TEST(SMyShape, CheckedIsTheCheckBoxState) {
+    SMyShape tile;
+    tile.SetCheck(true);
+    EXPECT_TRUE(tile.checkBox()->isChecked());
+    tile.checkBox()->setChecked(false);
+    EXPECT_FALSE(tile.GetCheck());
+}
+
+TEST(SMyShape, UnselectedTileIsWhiteCardWithBlueCorners) {
+    SMyShape tile;
+    const QImage img = shot(tile);
+    ASSERT_EQ(img.size(), QSize(83, 94));
+    EXPECT_EQ(pixel(img, 0, 0), kBlueCorner);
+    EXPECT_EQ(pixel(img, 82, 93), kBlueCorner);
+    EXPECT_EQ(pixel(img, 41, 30), QColor(Qt::white));
+    // The check box stands on the tile's colour; its right end has no text.
+    EXPECT_EQ(pixel(img, 72, 80), QColor(Qt::white));
+    EXPECT_EQ(tile.Color(), QColor(Qt::white));
+}
+
+TEST(SMyShape, SelectedTileIsOrangeUnderItsCheckBoxToo) {
+    SMyShape tile;
+    tile.Selected = true;
+    const QImage img = shot(tile);
+    EXPECT_EQ(pixel(img, 0, 0), kBlueCorner);
+    EXPECT_EQ(pixel(img, 41, 30), kOrange);
+    EXPECT_EQ(pixel(img, 72, 80), kOrange);
+    EXPECT_EQ(tile.Color(), kOrange);
+
+    tile.Selected = false;
+    EXPECT_EQ(pixel(shot(tile), 72, 80), QColor(Qt::white));
+}
+
+TEST(SMyShape, ThumbnailSitsCentredAboveTheCheckBox) {
+    SMyShape tile;
+    tile.SetGlyph(solid(1600, 1200));
+    QImage img = shot(tile);
+    // 72 x 54 at (5, 11).
+    EXPECT_EQ(pixel(img, 5, 11), kRed);
+    EXPECT_EQ(pixel(img, 76, 64), kRed);
+    EXPECT_NE(pixel(img, 4, 11), kRed);
+    EXPECT_NE(pixel(img, 5, 10), kRed);
+    EXPECT_NE(pixel(img, 77, 64), kRed);
+    EXPECT_NE(pixel(img, 76, 65), kRed);
+
+    tile.SetGlyph(solid(1200, 1600));
+    img = shot(tile);
+    // 54 x 72 at (14, 2).
+    EXPECT_EQ(pixel(img, 14, 2), kRed);
+    EXPECT_EQ(pixel(img, 67, 71), kRed);
+    EXPECT_NE(pixel(img, 68, 71), kRed);
+    EXPECT_NE(pixel(img, 13, 40), kRed);
+    EXPECT_NE(pixel(img, 68, 40), kRed);
+}
+
+TEST(SMyShape, SliverPictureDrawsNoThumbnail) {
+    SMyShape tile;
+    tile.SetGlyph(solid(3000, 7));
+    const QImage img = shot(tile);
+    for (int y = 0; y < 72; ++y)
+        ASSERT_NE(pixel(img, 41, y), kRed) << y;
+}
+
+TEST(SMyShape, ColorSelectedChangesNothingOnScreen) {
+    SMyShape tile;
+    tile.SetGlyph(solid(800, 600));
+    const QImage before = shot(tile);
+    tile.ColorSelected = QColor(Qt::green);
+    EXPECT_EQ(shot(tile), before);
+}
+
+TEST(SMyShape, ClickOutsideTheCheckBoxReportsTheTile) {
+    SMyShape tile;
+    SMyShape* clicked = nullptr;
+    int clicks = 0;
+    tile.OnClick = [&](SMyShape* sender) {
+        clicked = sender;
+        ++clicks;
+    };
+    mouse::click(&tile, {40, 30});
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicked, &tile);
+
+    // Released off the tile: no click.
+    mouse::press(&tile, {40, 30});
+    mouse::release(&tile, {200, 30});
+    EXPECT_EQ(clicks, 1);
+
+    // The check box takes its own clicks: it toggles, the tile stays silent.
+    mouse::click(tile.checkBox(), {5, 9});
+    EXPECT_TRUE(tile.GetCheck());
+    EXPECT_EQ(clicks, 1);
+}

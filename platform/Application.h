@@ -50,6 +50,8 @@ public:
         registerForm(global);
         return global;
     }
+    // The forms made by createForm, in the order they were made.
+    const QList<QPointer<Form>>& forms() const { return forms_; }
     // Deletes every form made by createForm, newest first.
     void destroyForms();
 

@@ -1,0 +1,70 @@
+#include "workspace/StartUp.h"
+
+#include "order/sFormPay.h"
+#include "order/sFormPrice.h"
+#include "order/sFormPriceList.h"
+#include "order/sFormUploadPrepare.h"
+#include "order/sFormUploadStatus.h"
+#include "order/sFormUploadWizard.h"
+#include "platform/Application.h"
+#include "workspace/sFormAbout.h"
+#include "workspace/sFormAdj.h"
+#include "workspace/sFormAdjConfirm.h"
+#include "workspace/sFormAdjDetail.h"
+#include "workspace/sFormFullScreen.h"
+#include "workspace/sFormHelp.h"
+#include "workspace/sFormImportPh.h"
+#include "workspace/sFormImportStatus.h"
+#include "workspace/sFormMDWiz.h"
+#include "workspace/sFormMain.h"
+#include "workspace/sFormOption.h"
+#include "workspace/sFormSplash.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+void showSplash(int ms) {
+    FormSplash = new TFormSplash();
+    FormSplash->show();
+    FormSplash->repaint();
+    // By the clock, not by a count of rounds: a busy machine still shows the
+    // splash for the whole time.
+    QDeadlineTimer deadline(ms);
+    do {
+        fx::Application::processMessages();
+        if (!deadline.hasExpired())
+            QThread::msleep(10);
+    } while (!deadline.hasExpired());
+    FormSplash->destroyForm();
+    FormSplash = nullptr;
+}
+
+void createForms(fx::Application& app) {
+    app.createForm(FormMain);
+    app.createForm(FormImportPhoto);
+    app.createForm(FormAdj);
+    app.createForm(FormUploadPrepare);
+    app.createForm(FormAdjConfirm);
+    app.createForm(FormAdjDetail);
+    app.createForm(FormFullScreen);
+    app.createForm(FormMDWiz);
+    app.createForm(FormOption);
+    app.createForm(FormAbout);
+    app.createForm(FormPrice);
+    app.createForm(FormUploadWizard);
+    app.createForm(FormImportStatus);
+    app.createForm(FormPriceList);
+    app.createForm(FormUploadStatus);
+    app.createForm(FormPay);
+    app.createForm(FormHelp);
+}
+
+void readSavedSettings() { FormOption->readFolderSettings(); }
+
+void runMainWindow(fx::Application& app) {
+    // Closing the main window ends the loop (TFormMain::FormClose), whatever
+    // else is still open.
+    app.setQuitOnLastWindowClosed(false);
+    FormMain->show();
+    app.exec();
+}

@@ -1,0 +1,7 @@
+#include "workspace/WebPages.h"
+
+#include "service/ServiceHost.h"
+
+QString serviceUrl(const QString& path) {
+    return QStringLiteral("http://") + fx::serviceHostSetting() + path;
+}

@@ -1,0 +1,5 @@
+#pragma once
+#include <QString>
+
+// An address on the service's web site: "http://" + the service host + path.
+QString serviceUrl(const QString& path);

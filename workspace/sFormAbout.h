@@ -1,0 +1,20 @@
+#pragma once
+#include "platform/Form.h"
+
+class QLabel;
+class QPushButton;
+
+// The about box.
+class TFormAbout : public fx::Form {
+public:
+    TFormAbout();
+    QLabel* Image1 = nullptr;  // banner
+    QLabel* Label1 = nullptr;  // the text lines
+    QLabel* Label2 = nullptr;  // the mail link
+    QPushButton* bsSkinButton1 = nullptr;
+    // The support address the link writes to.
+    static QString supportMail();
+    void Label2Click();
+};
+
+inline TFormAbout* FormAbout = nullptr;

@@ -1,7 +1,7 @@
 // The shared state: start-up values, the record lists and the file helpers.
 #include "app/Records.h"
 #include "app/Sglobal.h"
-#include "common/TempDir.h"
+#include "common/WorkFolder.h"
 #include "platform/Application.h"
 #include "platform/Exception.h"
 
@@ -12,18 +12,7 @@
 namespace {
 class GlobalsFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        tmp.isolateSettings();
-        oldCwd = QDir::currentPath();
-        QDir::setCurrent(tmp.path());
-        initGlobals(fx::Application::instance());
-    }
-    void TearDown() override {
-        freeGlobals();
-        QDir::setCurrent(oldCwd);
-    }
-    TempDir tmp;
-    QString oldCwd;
+    WorkFolder tmp;
 };
 } // namespace
 

@@ -1,9 +1,10 @@
 // The main window's shell: placement, suggested sizes, key routing, the menu
 // commands that need no service, the splash shape and start-up order.
 #include "app/Sglobal.h"
-#include "common/TempDir.h"
+#include "common/WorkFolder.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "platform/Shell.h"
 #include "platform/SkinControls.h"
 #include "platform/WebBrowser.h"
 #include "platform/VirtualKey.h"
@@ -73,10 +74,6 @@ namespace {
 class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        tmp.isolateSettings();
-        oldCwd = QDir::currentPath();
-        QDir::setCurrent(tmp.path());
-        initGlobals(fx::Application::instance());
         fx::dialogHooks().messageBox = [this](const QString& text, fx::MsgType, fx::MsgButtons) {
             messages << text;
             return int(fx::mrOk);
@@ -88,12 +85,8 @@ protected:
         main->destroyForm();
         FormMain = nullptr;
         fx::dialogHooks() = {};
-        fx::Application::instance()->setKeyDownHook(nullptr);
-        freeGlobals();
-        QDir::setCurrent(oldCwd);
     }
-    TempDir tmp;
-    QString oldCwd;
+    WorkFolder tmp;
     TFormMain* main = nullptr;
     QStringList messages;
 };
@@ -114,6 +107,20 @@ TEST_F(MainWindowFixture, ShellAsCreated) {
     EXPECT_EQ(main->N5->shortcut(), QKeySequence(Qt::Key_F2));
     EXPECT_EQ(main->O1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
     EXPECT_EQ(main->findChild<QAction*>("N34")->text(), QStringLiteral("清空临时目录"));
+}
+
+TEST_F(MainWindowFixture, SizesItselfForTheScreenWhenShown) {
+    main->show();
+    const MainWindowPlacement p = placeMainWindow(fx::screenWidth(), 788);
+    if (!p.changes) {
+        EXPECT_EQ(main->size(), QSize(788, 516));
+        return;
+    }
+    EXPECT_EQ(main->size(), p.rect.size());
+    EXPECT_EQ(main->pos(), QPoint(0, 0));
+    EXPECT_EQ(screenMode, p.screenMode);
+    EXPECT_EQ(main->bsSkinMainMenuBar1->isVisible(), !p.hideMenuBar);
+    EXPECT_FALSE(main->relayoutPending);
 }
 
 TEST_F(MainWindowFixture, LastPathIsOfferedButNotOpened) {

@@ -1,6 +1,6 @@
 // Start-up: the splash wait and the order in which the windows are made.
 #include "app/Sglobal.h"
-#include "common/TempDir.h"
+#include "common/WorkFolder.h"
 #include "platform/Application.h"
 #include "workspace/StartUp.h"
 #include "workspace/sFormMain.h"
@@ -20,12 +20,8 @@ TEST(StartUp, SplashStaysForItsTimeByTheClock) {
 }
 
 TEST(StartUp, WindowsAreCreatedOnceInTheirOrder) {
-    TempDir tmp;
-    tmp.isolateSettings();
-    const QString oldCwd = QDir::currentPath();
-    QDir::setCurrent(tmp.path());
+    WorkFolder work;
     auto* app = fx::Application::instance();
-    initGlobals(app);
     createForms(*app);
     readSavedSettings();
 
@@ -47,6 +43,4 @@ TEST(StartUp, WindowsAreCreatedOnceInTheirOrder) {
 
     app->destroyForms();
     EXPECT_TRUE(app->forms().isEmpty());
-    freeGlobals();
-    QDir::setCurrent(oldCwd);
 }

@@ -1,7 +1,7 @@
 // Help, web pages and pop-up windows: what the main window hands to the
 // desktop, caught by URL handlers instead of a real browser.
 #include "app/Sglobal.h"
-#include "common/TempDir.h"
+#include "common/WorkFolder.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
@@ -32,10 +32,6 @@ public slots:
 class WebFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        tmp.isolateSettings();
-        oldCwd = QDir::currentPath();
-        QDir::setCurrent(tmp.path());
-        initGlobals(fx::Application::instance());
         for (const char* scheme : {"http", "file", "mailto"})
             QDesktopServices::setUrlHandler(scheme, &catcher, "open");
         FormMain = main = new TFormMain();
@@ -49,12 +45,8 @@ protected:
         FormHelp = nullptr;
         main->destroyForm();
         FormMain = nullptr;
-        fx::Application::instance()->setKeyDownHook(nullptr);
-        freeGlobals();
-        QDir::setCurrent(oldCwd);
     }
-    TempDir tmp;
-    QString oldCwd;
+    WorkFolder tmp;
     UrlCatcher catcher;
     TFormMain* main = nullptr;
 };

@@ -1,0 +1,122 @@
+#pragma once
+#include "platform/image/ImageIO.h"
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class QScrollBar;
+
+namespace fx {
+
+// Shows one picture on black. With automatic fit (the default) a picture
+// larger than the view is shrunk to fit and every picture is centred; with a
+// zoom set, scroll bars appear when the picture is larger than the view.
+//
+// The left mouse button draws one rectangle selection, held in picture
+// coordinates; each new one replaces the last, a click without a drag clears
+// it. Display adjustments (contrast and channel offsets, the formulas of
+// ImageOps::adjust) change only what is drawn, never the pixels.
+class ImageView : public QWidget {
+public:
+    explicit ImageView(QWidget* parent = nullptr);
+    ~ImageView() override;
+
+    // The picture. Replacing it clears the selection; the undo list is the
+    // caller's to fill (pushUndo before an edit).
+    const QImage& image() const { return image_; }
+    void setImage(const QImage& image);
+    // Clears undo and redo, then reads the file (ImageIO::load). On a failure
+    // (fx::EFOpenError) the view keeps the picture it had.
+    void load(const QString& path, SaveParams* params = nullptr);
+    // No picture, no selection, no undo.
+    void clear();
+
+    // Zoom in percent, 100 = one picture pixel per screen pixel. While the
+    // automatic fit is on, zoom() is the fit's (100 for a picture that fits).
+    bool autoFit() const { return autoFit_; }
+    // Switching the fit off keeps the zoom it had reached.
+    void setAutoFit(bool on);
+    double zoom() const;
+    // Turns the automatic fit off. Keeps the picture point at the view's centre.
+    void setZoom(double percent);
+
+    // The selection, within the picture; empty when there is none.
+    bool hasSelection() const { return !selection_.isEmpty(); }
+    QRect selection() const { return selection_; }
+    void setSelection(const QRect& rect);
+    void clearSelection() { setSelection(QRect()); }
+    // The selected pixels as a new picture; null without a selection.
+    QImage copySelection() const;
+    // Fired whenever the selection changes, from the mouse or from code.
+    std::function<void()> onSelectionChange;
+
+    // Display adjustments; channel 0 red, 1 green, 2 blue.
+    int displayContrast() const { return contrast_; }
+    void setDisplayContrast(int contrast);
+    int channelOffset(int channel) const;
+    void setChannelOffset(int channel, int offset);
+    void resetDisplayAdjust();
+
+    // Undo keeps copies of the picture (shared until the picture changes), at
+    // most MaxUndo of them.
+    static constexpr int MaxUndo = 8;
+    void pushUndo();
+    bool canUndo() const { return !undo_.isEmpty(); }
+    bool canRedo() const { return !redo_.isEmpty(); }
+    void undo();
+    void redo();
+    // Empties both the undo and the redo list.
+    void clearUndo();
+
+    // Where the whole picture lies in widget coordinates at the current zoom
+    // and scroll position (it may reach past the view).
+    QRectF pictureRect() const;
+    // A widget point as a picture point (not clamped).
+    QPointF toPicture(const QPointF& widgetPoint) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    QRect viewport() const;
+    double scale() const { return zoom() / 100.0; }
+    double fitZoom() const;
+    void relayout();
+    void pictureChanged();
+    QPoint clampedPicturePoint(const QPointF& widgetPoint) const;
+    const QImage& rendered(const QRect& source, const QSize& target);
+
+    QImage image_;
+    bool autoFit_ = true;
+    double zoom_ = 100.0;
+    QRect selection_;
+    bool dragging_ = false;
+    QPoint anchor_;
+    int contrast_ = 0;
+    std::array<int, 3> offsets_{0, 0, 0};
+    QList<QImage> undo_;
+    QList<QImage> redo_;
+    QScrollBar* hbar_ = nullptr;
+    QScrollBar* vbar_ = nullptr;
+
+    // The last drawn piece: scaling a large photo again on every repaint
+    // would make selecting with the mouse sluggish.
+    struct Cache {
+        qint64 imageKey = 0;
+        QRect source;
+        QSize target;
+        int contrast = 0;
+        std::array<int, 3> offsets{0, 0, 0};
+        QImage pixels;
+    } cache_;
+};
+
+} // namespace fx

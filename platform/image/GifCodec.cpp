@@ -1,0 +1,206 @@
+// GIF through giflib: the first picture of the file, on its logical screen.
+// Records are walked by hand (not DGifSlurp) so a frame's size is checked
+// before anything is allocated for it.
+#include "platform/Exception.h"
+#include "platform/image/ColorQuantizer.h"
+#include "platform/image/ImageCodecs.h"
+#include <algorithm>
+#include <cstring>
+#include <gif_lib.h>
+#include <vector>
+
+namespace fx::codec {
+namespace {
+
+struct Source {
+    const unsigned char* data;
+    size_t size;
+    size_t pos;
+};
+
+int readFromMemory(GifFileType* gif, GifByteType* out, int count) {
+    auto* s = static_cast<Source*>(gif->UserData);
+    if (count <= 0)
+        return 0;
+    const size_t n = std::min(size_t(count), s->size - s->pos);
+    std::memcpy(out, s->data + s->pos, n);
+    s->pos += n;
+    return int(n);
+}
+
+int writeToMemory(GifFileType* gif, const GifByteType* bytes, int count) {
+    return count >= 0 && static_cast<MemSink*>(gif->UserData)->write(bytes, size_t(count)) ? count
+                                                                                           : 0;
+}
+
+QString reasonOf(int code) {
+    const char* text = GifErrorString(code);
+    return QString::fromLatin1(text ? text : "GIF error");
+}
+
+class Decoder {
+public:
+    explicit Decoder(Source* source) {
+        int error = 0;
+        gif_ = DGifOpen(source, readFromMemory, &error);
+        if (!gif_)
+            throw EFOpenError(reasonOf(error));
+    }
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+    ~Decoder() {
+        int error = 0;
+        DGifCloseFile(gif_, &error);
+    }
+    GifFileType* get() const { return gif_; }
+    void check(int result) const {
+        if (result == GIF_ERROR)
+            throw EFOpenError(QStringLiteral("The picture data is damaged or cut off (%1).")
+                                  .arg(reasonOf(gif_->Error)));
+    }
+
+private:
+    GifFileType* gif_ = nullptr;
+};
+
+// Interlaced rows come in four passes: every 8th from 0, every 8th from 4,
+// every 4th from 2, every 2nd from 1.
+std::vector<GifByteType> readFrame(const Decoder& d, int width, int height, bool interlaced) {
+    std::vector<GifByteType> frame(size_t(width) * size_t(height));
+    const auto line = [&](int y) {
+        d.check(DGifGetLine(d.get(), &frame[size_t(y) * width], width));
+    };
+    if (interlaced) {
+        constexpr int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; ++pass)
+            for (int y = start[pass]; y < height; y += step[pass])
+                line(y);
+    } else {
+        for (int y = 0; y < height; ++y)
+            line(y);
+    }
+    return frame;
+}
+
+QRgb colourOf(const ColorMapObject* map, int index) {
+    if (!map)
+        return qRgb(index, index, index);
+    if (index >= map->ColorCount)
+        return qRgb(0, 0, 0);
+    const GifColorType& c = map->Colors[index];
+    return qRgb(c.Red, c.Green, c.Blue);
+}
+
+QImage compose(const GifFileType* gif, const std::vector<GifByteType>& frame, int transparent) {
+    const GifImageDesc& desc = gif->Image;
+    const int width = gif->SWidth > 0 ? gif->SWidth : desc.Width;
+    const int height = gif->SHeight > 0 ? gif->SHeight : desc.Height;
+    checkDimensions(width, height);
+    QImage image =
+        allocate(width, height, transparent >= 0 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (transparent >= 0)
+        image.fill(Qt::transparent);
+    else if (gif->SColorMap && gif->SBackGroundColor < gif->SColorMap->ColorCount)
+        image.fill(colourOf(gif->SColorMap, gif->SBackGroundColor));
+    else
+        image.fill(Qt::black);
+    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+    const int right = std::min(width, desc.Left + desc.Width);
+    const int bottom = std::min(height, desc.Top + desc.Height);
+    for (int y = std::max(0, desc.Top); y < bottom; ++y) {
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const GifByteType* in = &frame[size_t(y - desc.Top) * size_t(desc.Width)];
+        for (int x = std::max(0, desc.Left); x < right; ++x) {
+            const int index = in[x - desc.Left];
+            if (index != transparent)
+                out[x] = colourOf(map, index);
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+QImage decodeGif(const QByteArray& data, SaveParams* params) {
+    Q_UNUSED(params); // GIF stores none of the saving parameters
+    Source source{reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()), 0};
+    Decoder d(&source);
+    GifFileType* gif = d.get();
+    int transparent = -1;
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        d.check(DGifGetRecordType(gif, &type));
+        if (type == IMAGE_DESC_RECORD_TYPE) {
+            d.check(DGifGetImageDesc(gif));
+            const GifImageDesc& desc = gif->Image;
+            checkDimensions(desc.Width, desc.Height);
+            const auto frame = readFrame(d, desc.Width, desc.Height, desc.Interlace);
+            return compose(gif, frame, transparent);
+        }
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            d.check(DGifGetExtension(gif, &code, &block));
+            GraphicsControlBlock gcb;
+            if (code == GRAPHICS_EXT_FUNC_CODE && block &&
+                DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK)
+                transparent = gcb.TransparentColor;
+            while (block)
+                d.check(DGifGetExtensionNext(gif, &block));
+        } else if (type == TERMINATE_RECORD_TYPE) {
+            throw EFOpenError(QStringLiteral("The file holds no picture."));
+        }
+    }
+}
+
+QByteArray encodeGif(const QImage& image, const SaveParams& params) {
+    Q_UNUSED(params);
+    if (image.width() > 65535 || image.height() > 65535)
+        throw EFCreateError(QStringLiteral("The picture is too large for GIF."));
+    const IndexedImage indexed = ColorQuantizer::quantize(image, 256);
+    const int bits = GifBitSize(int(std::max<qsizetype>(2, indexed.palette.size())));
+    std::vector<GifColorType> colours(size_t(1) << bits, GifColorType{0, 0, 0});
+    for (qsizetype i = 0; i < indexed.palette.size(); ++i) {
+        const QRgb c = indexed.palette[i];
+        colours[size_t(i)] = {GifByteType(qRed(c)), GifByteType(qGreen(c)), GifByteType(qBlue(c))};
+    }
+
+    MemSink sink;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&sink, writeToMemory, &error);
+    if (!gif)
+        throw EFCreateError(reasonOf(error));
+    ColorMapObject* map = GifMakeMapObject(1 << bits, colours.data());
+    const auto fail = [&](int code) {
+        int ignored = 0;
+        EGifCloseFile(gif, &ignored);
+        GifFreeMapObject(map);
+        throw EFCreateError(reasonOf(code));
+    };
+    if (!map)
+        fail(E_GIF_ERR_NOT_ENOUGH_MEM);
+    const bool transparent = indexed.transparentIndex >= 0;
+    EGifSetGifVersion(gif, transparent);
+    if (EGifPutScreenDesc(gif, indexed.width, indexed.height, bits, 0, map) == GIF_ERROR)
+        fail(gif->Error);
+    if (transparent) {
+        GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, indexed.transparentIndex};
+        GifByteType block[4];
+        EGifGCBToExtension(&gcb, block);
+        if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, block) == GIF_ERROR)
+            fail(gif->Error);
+    }
+    if (EGifPutImageDesc(gif, 0, 0, indexed.width, indexed.height, false, nullptr) == GIF_ERROR)
+        fail(gif->Error);
+    for (int y = 0; y < indexed.height; ++y) {
+        auto* row = const_cast<GifByteType*>(&indexed.pixels[size_t(y) * size_t(indexed.width)]);
+        if (EGifPutLine(gif, row, indexed.width) == GIF_ERROR)
+            fail(gif->Error);
+    }
+    GifFreeMapObject(map);
+    if (EGifCloseFile(gif, &error) == GIF_ERROR)
+        throw EFCreateError(reasonOf(error));
+    return sink.take();
+}
+
+} // namespace fx::codec

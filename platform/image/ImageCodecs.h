@@ -1,0 +1,59 @@
+#pragma once
+// Shared by the codec files of fximage; not for use outside platform/image.
+#include "platform/image/ImageIO.h"
+#include <cstddef>
+
+namespace fx::codec {
+
+// Throws EFOpenError before anything is allocated for a picture this size.
+void checkDimensions(qint64 width, qint64 height);
+// A picture of that size and format; EFOpenError when memory runs out.
+QImage allocate(int width, int height, QImage::Format format);
+// RGB32 or ARGB32, whichever keeps the picture's transparency.
+QImage to32Bit(const QImage& image);
+// RGB32 with any transparency composed onto white.
+QImage opaque(const QImage& image);
+
+// A growing output buffer for the C libraries' write callbacks: plain C
+// memory, so a callback never throws through library code.
+struct MemSink {
+    unsigned char* data = nullptr;
+    size_t size = 0;
+    size_t capacity = 0;
+    size_t pos = 0;
+    bool failed = false;
+
+    MemSink() = default;
+    MemSink(const MemSink&) = delete;
+    MemSink& operator=(const MemSink&) = delete;
+    ~MemSink();
+    // Writes at pos, growing the buffer; false when memory ran out.
+    bool write(const void* bytes, size_t count) noexcept;
+    QByteArray take() const;
+};
+
+// Decoders throw EFOpenError and encoders EFCreateError with the reason only;
+// ImageIO adds the file name and sets the picture's resolution from params.
+// thumbSide > 0 picks the DCT scale for a thumbnail; fullSize gets the
+// picture's own size.
+QImage decodeJpeg(const QByteArray& data, SaveParams* params, int thumbSide = 0,
+                  QSize* fullSize = nullptr);
+QByteArray encodeJpeg(const QImage& image, const SaveParams& params);
+QImage decodePng(const QByteArray& data, SaveParams* params);
+QByteArray encodePng(const QImage& image, const SaveParams& params);
+QImage decodeTiff(const QByteArray& data, SaveParams* params);
+QByteArray encodeTiff(const QImage& image, const SaveParams& params);
+QImage decodeGif(const QByteArray& data, SaveParams* params);
+QByteArray encodeGif(const QImage& image, const SaveParams& params);
+QImage decodeBmp(const QByteArray& data, SaveParams* params);
+QByteArray encodeBmp(const QImage& image, const SaveParams& params);
+
+// The EXIF block as it goes into a written file: without the embedded
+// preview, which would still show the picture as it was before the edit.
+QByteArray exifToWrite(const SaveParams& params);
+
+// Dots per inch from dots per metre and back, rounded.
+int dpiFromDpm(double dotsPerMetre);
+int dpmFromDpi(int dpi);
+
+} // namespace fx::codec

@@ -1,0 +1,77 @@
+#pragma once
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace fx {
+
+// Pixel formats. Every decoder hands back QImage::Format_RGB32 for an opaque
+// picture and QImage::Format_ARGB32 (straight, not premultiplied alpha) when
+// the file carries transparency (PNG alpha or tRNS, a GIF transparent index,
+// TIFF extra alpha samples). The encoders take any format; formats without
+// alpha (JPEG, BMP) get the picture composed onto white, as it would print.
+//
+// Pictures are taken as stored: the EXIF orientation is kept in SaveParams and
+// written back, but not applied to the pixels.
+
+enum class ImageFormat { Unknown, Bmp, Jpeg, Png, Tiff, Gif };
+
+enum class TiffCompression { None, Lzw, PackBits, Deflate };
+
+// What a file says about how it was saved, read at load and handed to a writer
+// so an edited picture is saved the way it came (copy the struct to pass it on).
+struct SaveParams {
+    static constexpr int DefaultJpegQuality = 80;
+
+    // 1..100; estimated from the quantisation tables of a loaded JPEG.
+    int jpegQuality = DefaultJpegQuality;
+    // Dots per inch; 0 means the file states none (nothing is written then).
+    int dpiX = 0;
+    int dpiY = 0;
+    // Compressions we cannot write (JPEG-in-TIFF, fax) are read as LZW.
+    TiffCompression tiffCompression = TiffCompression::Lzw;
+    // The EXIF block as TIFF-structured bytes (no "Exif\0\0" preamble), and the
+    // ICC colour profile, both raw. Written back where the format can carry
+    // them: JPEG (APP1, APP2), PNG (eXIf, iCCP), TIFF (ICC only).
+    QByteArray exif;
+    QByteArray iccProfile;
+
+    // After the pixels were turned, the stored orientation no longer applies.
+    void resetOrientation();
+};
+
+class ImageIO {
+public:
+    // By the file name's extension, case-insensitive: .jpg .jpeg .jpe, .png,
+    // .tif .tiff, .gif, .bmp .dib.
+    static ImageFormat formatOf(const QString& path);
+
+    // Reads a picture. A file whose content is plainly of another supported
+    // format than its extension says is read as what it is. Throws
+    // fx::EFOpenError naming the file when it cannot be read or decoded, and
+    // for pictures beyond MaxSide a side or MaxPixels in all.
+    static QImage load(const QString& path, SaveParams* params = nullptr);
+
+    // Writes the picture in the format of the extension; the file is replaced
+    // only once the new one is complete. Throws fx::EFCreateError.
+    static void save(const QImage& image, const QString& path,
+                     const SaveParams& params = SaveParams());
+
+    // A small picture for a tile, decoding no more than needed: a JPEG is
+    // decoded at 1/2, 1/4 or 1/8 scale, the smallest that keeps the larger
+    // side at least maxSide; other formats are decoded and scaled to maxSide
+    // on the larger side. A picture smaller than maxSide comes back whole.
+    // fullSize receives the picture's real size.
+    static QImage loadThumbnail(const QString& path, int maxSide, QSize* fullSize = nullptr);
+
+    // The same on bytes in memory (errors carry no file name).
+    static QImage decode(const QByteArray& data, ImageFormat format, SaveParams* params = nullptr);
+    static QByteArray encode(const QImage& image, ImageFormat format,
+                             const SaveParams& params = SaveParams());
+
+    static constexpr int MaxSide = 30000;
+    static constexpr qint64 MaxPixels = 400'000'000;
+};
+
+} // namespace fx

@@ -1,0 +1,330 @@
+// JPEG through libjpeg(-turbo).
+//
+// libjpeg reports fatal errors through error_exit, which must not return. We
+// leave it with longjmp, so every libjpeg call runs inside a small "step"
+// function that sets the jump point first and holds no C++ object with a
+// destructor; the pictures and the libjpeg state live in the caller's frame,
+// which the jump never crosses.
+#include "platform/Exception.h"
+#include "platform/image/ImageCodecs.h"
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <jpeglib.h>
+// jpeglib.h first: jerror.h needs its types.
+#include <jerror.h>
+
+namespace fx::codec {
+namespace {
+
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr J_COLOR_SPACE QtPixelSpace = JCS_EXT_BGRX; // QImage RGB32 in memory: B G R X
+#else
+constexpr J_COLOR_SPACE QtPixelSpace = JCS_EXT_XRGB;
+#endif
+
+constexpr char ExifPreamble[] = "Exif\0\0"; // 6 bytes with the implicit terminator
+constexpr int ExifPreambleSize = 6;
+constexpr int MaxMarkerPayload = 65533;
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void failJpeg(j_common_ptr info) {
+    auto* err = reinterpret_cast<ErrorManager*>(info->err);
+    (*info->err->format_message)(info, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+// libjpeg only warns when the data ends early and fills the rest with grey; a
+// cut-off photo must not pass for a good one (it would be saved over the file).
+void messageJpeg(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        failJpeg(info);
+}
+
+void initErrors(ErrorManager& err, jpeg_error_mgr** slot) {
+    *slot = jpeg_std_error(&err.pub);
+    err.pub.error_exit = failJpeg;
+    err.pub.emit_message = messageJpeg;
+    err.message[0] = '\0';
+}
+
+struct Decoder {
+    jpeg_decompress_struct info;
+    ErrorManager err;
+    bool created = false;
+    JOCTET* icc = nullptr;
+    unsigned int iccLength = 0;
+
+    Decoder() {
+        std::memset(&info, 0, sizeof info);
+        initErrors(err, &info.err);
+    }
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+    ~Decoder() {
+        if (created)
+            jpeg_destroy_decompress(&info);
+        std::free(icc);
+    }
+    [[noreturn]] void fail() const { throw EFOpenError(QString::fromLocal8Bit(err.message)); }
+};
+
+bool readHeader(Decoder& d, const unsigned char* data, unsigned long size, bool wantMarkers) {
+    if (setjmp(d.err.jump))
+        return false;
+    d.created = true;
+    jpeg_create_decompress(&d.info);
+    jpeg_mem_src(&d.info, data, size);
+    if (wantMarkers) {
+        jpeg_save_markers(&d.info, JPEG_APP0 + 1, 0xFFFF);
+        jpeg_save_markers(&d.info, JPEG_APP0 + 2, 0xFFFF);
+    }
+    if (jpeg_read_header(&d.info, TRUE) != JPEG_HEADER_OK) {
+        std::strcpy(d.err.message, "The file holds no picture.");
+        return false;
+    }
+    if (wantMarkers && !jpeg_read_icc_profile(&d.info, &d.icc, &d.iccLength))
+        d.iccLength = 0;
+    return true;
+}
+
+bool startDecoding(Decoder& d, unsigned int denom, bool fast) {
+    if (setjmp(d.err.jump))
+        return false;
+    d.info.scale_num = 1;
+    d.info.scale_denom = denom;
+    const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
+    d.info.out_color_space = cmyk ? JCS_CMYK : QtPixelSpace;
+    if (fast) {
+        d.info.dct_method = JDCT_IFAST;
+        d.info.do_fancy_upsampling = FALSE;
+    }
+    jpeg_start_decompress(&d.info);
+    return true;
+}
+
+// The rows go straight into the picture. Not finishing the stream is on
+// purpose: a file cut after its last row still gives the whole picture.
+bool readRows(Decoder& d, unsigned char* bits, qsizetype stride) {
+    if (setjmp(d.err.jump))
+        return false;
+    JSAMPROW rows[16];
+    while (d.info.output_scanline < d.info.output_height) {
+        const unsigned int first = d.info.output_scanline;
+        const unsigned int count = std::min(16u, d.info.output_height - first);
+        for (unsigned int i = 0; i < count; ++i)
+            rows[i] = bits + qsizetype(first + i) * stride;
+        jpeg_read_scanlines(&d.info, rows, count);
+    }
+    return true;
+}
+
+// CMYK rows decoded in place (four bytes a pixel either way) into RGB32.
+// Adobe writes the inks inverted.
+void cmykToRgb(QImage& image, bool inverted) {
+    for (int y = 0; y < image.height(); ++y) {
+        auto* p = reinterpret_cast<uchar*>(image.scanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(p);
+        for (int x = 0; x < image.width(); ++x, p += 4) {
+            int c = p[0], m = p[1], yel = p[2], k = p[3];
+            if (!inverted) {
+                c = 255 - c;
+                m = 255 - m;
+                yel = 255 - yel;
+                k = 255 - k;
+            }
+            out[x] = qRgb(c * k / 255, m * k / 255, yel * k / 255);
+        }
+    }
+}
+
+// The standard luminance table (natural order) that libjpeg scales by quality.
+constexpr unsigned int StdLuminance[64] = {
+    16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
+    14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
+    18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
+    49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+
+// The quality whose scaled standard table is nearest to the file's first
+// table; exact for files written by libjpeg, a fair guess for others.
+int estimateQuality(const jpeg_decompress_struct& info) {
+    const JQUANT_TBL* table = info.quant_tbl_ptrs[0];
+    if (!table)
+        return SaveParams::DefaultJpegQuality;
+    int best = SaveParams::DefaultJpegQuality;
+    long bestError = -1;
+    for (int q = 1; q <= 100; ++q) {
+        const long scale = q < 50 ? 5000 / q : 200 - 2 * q;
+        long error = 0;
+        for (int i = 0; i < 64; ++i) {
+            const long v = std::clamp((long(StdLuminance[i]) * scale + 50) / 100, 1L, 255L);
+            error += std::labs(v - long(table->quantval[i]));
+        }
+        if (bestError < 0 || error < bestError) {
+            bestError = error;
+            best = q;
+        }
+    }
+    return best;
+}
+
+void readParams(const Decoder& d, SaveParams* params) {
+    params->jpegQuality = estimateQuality(d.info);
+    if (d.info.saw_JFIF_marker && d.info.X_density > 0 && d.info.Y_density > 0) {
+        if (d.info.density_unit == 1) {
+            params->dpiX = d.info.X_density;
+            params->dpiY = d.info.Y_density;
+        } else if (d.info.density_unit == 2) {
+            params->dpiX = dpiFromDpm(d.info.X_density * 100.0);
+            params->dpiY = dpiFromDpm(d.info.Y_density * 100.0);
+        }
+    }
+    for (auto* m = d.info.marker_list; m; m = m->next) {
+        if (m->marker == JPEG_APP0 + 1 && m->data_length > ExifPreambleSize &&
+            std::memcmp(m->data, ExifPreamble, ExifPreambleSize) == 0) {
+            params->exif = QByteArray(reinterpret_cast<const char*>(m->data) + ExifPreambleSize,
+                                      qsizetype(m->data_length) - ExifPreambleSize);
+            break;
+        }
+    }
+    if (d.icc && d.iccLength > 0)
+        params->iccProfile = QByteArray(reinterpret_cast<const char*>(d.icc), d.iccLength);
+}
+
+struct Encoder {
+    jpeg_compress_struct info;
+    ErrorManager err;
+    bool created = false;
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+
+    Encoder() {
+        std::memset(&info, 0, sizeof info);
+        initErrors(err, &info.err);
+    }
+    Encoder(const Encoder&) = delete;
+    Encoder& operator=(const Encoder&) = delete;
+    ~Encoder() {
+        if (created)
+            jpeg_destroy_compress(&info);
+        std::free(out);
+    }
+};
+
+struct EncodeJob {
+    const unsigned char* bits;
+    qsizetype stride;
+    unsigned int width, height;
+    int quality, dpiX, dpiY;
+    const unsigned char* exif; // with its preamble
+    unsigned int exifSize;
+    const unsigned char* icc;
+    unsigned int iccSize;
+};
+
+bool compress(Encoder& e, const EncodeJob& job) {
+    if (setjmp(e.err.jump))
+        return false;
+    e.created = true;
+    jpeg_create_compress(&e.info);
+    jpeg_mem_dest(&e.info, &e.out, &e.outSize);
+    e.info.image_width = job.width;
+    e.info.image_height = job.height;
+    e.info.input_components = 4;
+    e.info.in_color_space = QtPixelSpace;
+    jpeg_set_defaults(&e.info);
+    // libjpeg's usual half-resolution colour even at quality 100: full colour
+    // makes upload copies half as large again, against the upload size limit.
+    jpeg_set_quality(&e.info, job.quality, TRUE);
+    e.info.optimize_coding = TRUE;
+    if (job.dpiX > 0 && job.dpiY > 0) {
+        e.info.density_unit = 1;
+        e.info.X_density = UINT16(job.dpiX);
+        e.info.Y_density = UINT16(job.dpiY);
+    }
+    jpeg_start_compress(&e.info, TRUE);
+    if (job.exifSize > 0)
+        jpeg_write_marker(&e.info, JPEG_APP0 + 1, job.exif, job.exifSize);
+    if (job.iccSize > 0)
+        jpeg_write_icc_profile(&e.info, job.icc, job.iccSize);
+    JSAMPROW rows[16];
+    while (e.info.next_scanline < e.info.image_height) {
+        const unsigned int first = e.info.next_scanline;
+        const unsigned int count = std::min(16u, e.info.image_height - first);
+        for (unsigned int i = 0; i < count; ++i)
+            rows[i] = const_cast<JSAMPROW>(job.bits + qsizetype(first + i) * job.stride);
+        jpeg_write_scanlines(&e.info, rows, count);
+    }
+    jpeg_finish_compress(&e.info);
+    return true;
+}
+
+} // namespace
+
+QImage decodeJpeg(const QByteArray& data, SaveParams* params, int thumbSide, QSize* fullSize) {
+    Decoder d;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
+    if (!readHeader(d, bytes, static_cast<unsigned long>(data.size()), params != nullptr))
+        d.fail();
+    const qint64 width = d.info.image_width, height = d.info.image_height;
+    checkDimensions(width, height);
+    if (fullSize)
+        *fullSize = QSize(int(width), int(height));
+
+    unsigned int denom = 1;
+    if (thumbSide > 0) {
+        const qint64 side = std::max(width, height);
+        for (unsigned int candidate : {8u, 4u, 2u}) {
+            if ((side + candidate - 1) / candidate >= thumbSide) {
+                denom = candidate;
+                break;
+            }
+        }
+    }
+    if (!startDecoding(d, denom, thumbSide > 0))
+        d.fail();
+    QImage image =
+        allocate(int(d.info.output_width), int(d.info.output_height), QImage::Format_RGB32);
+    if (!readRows(d, image.bits(), image.bytesPerLine()))
+        d.fail();
+    if (d.info.out_color_space == JCS_CMYK)
+        cmykToRgb(image, d.info.saw_Adobe_marker);
+    if (params)
+        readParams(d, params);
+    return image;
+}
+
+QByteArray encodeJpeg(const QImage& source, const SaveParams& params) {
+    const QImage image = opaque(source);
+    QByteArray exif = exifToWrite(params);
+    if (!exif.isEmpty())
+        exif = exif.size() + ExifPreambleSize <= MaxMarkerPayload
+                   ? QByteArray(ExifPreamble, ExifPreambleSize) + exif
+                   : QByteArray();
+    const EncodeJob job{image.constBits(),
+                        image.bytesPerLine(),
+                        unsigned(image.width()),
+                        unsigned(image.height()),
+                        std::clamp(params.jpegQuality, 1, 100),
+                        std::clamp(params.dpiX, 0, 65535),
+                        std::clamp(params.dpiY, 0, 65535),
+                        reinterpret_cast<const unsigned char*>(exif.constData()),
+                        unsigned(exif.size()),
+                        reinterpret_cast<const unsigned char*>(params.iccProfile.constData()),
+                        unsigned(params.iccProfile.size())};
+    if (image.width() > JPEG_MAX_DIMENSION || image.height() > JPEG_MAX_DIMENSION)
+        throw EFCreateError(QStringLiteral("The picture is too large for JPEG."));
+    Encoder e;
+    if (!compress(e, job))
+        throw EFCreateError(QString::fromLocal8Bit(e.err.message));
+    return QByteArray(reinterpret_cast<const char*>(e.out), qsizetype(e.outSize));
+}
+
+} // namespace fx::codec

@@ -1,0 +1,244 @@
+// PNG through libpng.
+//
+// libpng's error callback must not return; ours leaves with longjmp to the
+// step that is running. As for JPEG, each step sets its jump point first and
+// holds no C++ object with a destructor; the structs and the picture live in
+// the caller's frame.
+#include "platform/Exception.h"
+#include "platform/image/ImageCodecs.h"
+#include <csetjmp>
+#include <cstring>
+#include <png.h>
+#include <vector>
+
+namespace fx::codec {
+namespace {
+
+struct Failure {
+    std::jmp_buf jump;
+    char message[256];
+};
+
+[[noreturn]] void failPng(png_structp png, png_const_charp text) {
+    auto* f = static_cast<Failure*>(png_get_error_ptr(png));
+    std::strncpy(f->message, text ? text : "PNG error", sizeof f->message - 1);
+    f->message[sizeof f->message - 1] = '\0';
+    std::longjmp(f->jump, 1);
+}
+
+void warnPng(png_structp, png_const_charp) {}
+
+struct Source {
+    const unsigned char* data;
+    size_t size;
+    size_t pos;
+};
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t count) {
+    auto* src = static_cast<Source*>(png_get_io_ptr(png));
+    if (count > src->size - src->pos)
+        png_error(png, "The file ends before the picture does.");
+    std::memcpy(out, src->data + src->pos, count);
+    src->pos += count;
+}
+
+void writeToMemory(png_structp png, png_bytep bytes, png_size_t count) {
+    if (!static_cast<MemSink*>(png_get_io_ptr(png))->write(bytes, count))
+        png_error(png, "Not enough memory to write the picture.");
+}
+
+void flushNothing(png_structp) {}
+
+struct Reader {
+    Failure failure{};
+    Source source{};
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    png_uint_32 width = 0, height = 0;
+    bool alpha = false;
+
+    Reader() = default;
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    ~Reader() {
+        if (png)
+            png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    }
+};
+
+bool readInfo(Reader& r) {
+    if (setjmp(r.failure.jump))
+        return false;
+    png_set_read_fn(r.png, &r.source, readFromMemory);
+    png_set_user_limits(r.png, ImageIO::MaxSide, ImageIO::MaxSide);
+    png_set_benign_errors(r.png, 1);
+    png_read_info(r.png, r.info);
+    int depth = 0, colour = 0;
+    png_get_IHDR(r.png, r.info, &r.width, &r.height, &depth, &colour, nullptr, nullptr, nullptr);
+    r.alpha = (colour & PNG_COLOR_MASK_ALPHA) || png_get_valid(r.png, r.info, PNG_INFO_tRNS);
+    png_set_expand(r.png);
+    png_set_scale_16(r.png);
+    png_set_gray_to_rgb(r.png);
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    png_set_bgr(r.png);
+    if (!r.alpha)
+        png_set_filler(r.png, 0xff, PNG_FILLER_AFTER);
+#else
+    if (r.alpha)
+        png_set_swap_alpha(r.png);
+    else
+        png_set_filler(r.png, 0xff, PNG_FILLER_BEFORE);
+#endif
+    png_set_interlace_handling(r.png);
+    png_read_update_info(r.png, r.info);
+    return true;
+}
+
+bool readPixels(Reader& r, png_bytepp rows) {
+    if (setjmp(r.failure.jump))
+        return false;
+    png_read_image(r.png, rows);
+    return true;
+}
+
+// Chunks after the pixels (eXIf may stand there); a damaged tail costs only them.
+bool readEnd(Reader& r) {
+    if (setjmp(r.failure.jump))
+        return false;
+    png_read_end(r.png, r.info);
+    return true;
+}
+
+void readParams(Reader& r, SaveParams* params) {
+    png_uint_32 xppm = 0, yppm = 0;
+    int unit = 0;
+    if (png_get_pHYs(r.png, r.info, &xppm, &yppm, &unit) && unit == PNG_RESOLUTION_METER) {
+        params->dpiX = dpiFromDpm(xppm);
+        params->dpiY = dpiFromDpm(yppm);
+    }
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 profileLength = 0;
+    if (png_get_iCCP(r.png, r.info, &name, &compression, &profile, &profileLength) && profile)
+        params->iccProfile = QByteArray(reinterpret_cast<const char*>(profile), profileLength);
+    png_bytep exif = nullptr;
+    png_uint_32 exifLength = 0;
+    if (png_get_eXIf_1(r.png, r.info, &exifLength, &exif) && exif)
+        params->exif = QByteArray(reinterpret_cast<const char*>(exif), exifLength);
+}
+
+struct Writer {
+    Failure failure{};
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+
+    Writer() = default;
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+    ~Writer() {
+        if (png)
+            png_destroy_write_struct(&png, info ? &info : nullptr);
+    }
+};
+
+struct WriteJob {
+    png_uint_32 width, height;
+    bool alpha;
+    png_bytepp rows;
+    png_uint_32 xppm, yppm;
+    const unsigned char* icc;
+    png_uint_32 iccSize;
+    const unsigned char* exif;
+    png_uint_32 exifSize;
+};
+
+bool writeAll(Writer& w, MemSink& sink, const WriteJob& job) {
+    if (setjmp(w.failure.jump))
+        return false;
+    png_set_write_fn(w.png, &sink, writeToMemory, flushNothing);
+    // A profile libpng finds wrong is dropped with a warning, not a failed save.
+    png_set_benign_errors(w.png, 1);
+    png_set_IHDR(w.png, w.info, job.width, job.height, 8,
+                 job.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (job.xppm > 0 && job.yppm > 0)
+        png_set_pHYs(w.png, w.info, job.xppm, job.yppm, PNG_RESOLUTION_METER);
+    if (job.iccSize > 0)
+        png_set_iCCP(w.png, w.info, "ICC Profile", PNG_COMPRESSION_TYPE_BASE, job.icc, job.iccSize);
+    if (job.exifSize > 0)
+        png_set_eXIf_1(w.png, w.info, job.exifSize, const_cast<png_bytep>(job.exif));
+    png_write_info(w.png, w.info);
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    png_set_bgr(w.png);
+    if (!job.alpha)
+        png_set_filler(w.png, 0, PNG_FILLER_AFTER);
+#else
+    if (job.alpha)
+        png_set_swap_alpha(w.png);
+    else
+        png_set_filler(w.png, 0, PNG_FILLER_BEFORE);
+#endif
+    png_write_image(w.png, job.rows);
+    png_write_end(w.png, w.info);
+    return true;
+}
+
+} // namespace
+
+QImage decodePng(const QByteArray& data, SaveParams* params) {
+    Reader r;
+    r.source = {reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()), 0};
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r.failure, failPng, warnPng);
+    if (r.png)
+        r.info = png_create_info_struct(r.png);
+    if (!r.png || !r.info)
+        throw EFOpenError(QStringLiteral("Not enough memory to read the picture."));
+    if (!readInfo(r))
+        throw EFOpenError(QString::fromLocal8Bit(r.failure.message));
+    checkDimensions(r.width, r.height);
+    if (png_get_rowbytes(r.png, r.info) != size_t(r.width) * 4)
+        throw EFOpenError(QStringLiteral("Unsupported PNG pixel layout."));
+
+    QImage image = allocate(int(r.width), int(r.height),
+                            r.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    std::vector<png_bytep> rows(r.height);
+    for (png_uint_32 y = 0; y < r.height; ++y)
+        rows[y] = image.scanLine(int(y));
+    if (!readPixels(r, rows.data()))
+        throw EFOpenError(QString::fromLocal8Bit(r.failure.message));
+    readEnd(r);
+    if (params)
+        readParams(r, params);
+    return image;
+}
+
+QByteArray encodePng(const QImage& source, const SaveParams& params) {
+    const QImage image = to32Bit(source);
+    const QByteArray exif = exifToWrite(params);
+    std::vector<png_bytep> rows(size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y)
+        rows[size_t(y)] = const_cast<png_bytep>(image.constScanLine(y));
+    const WriteJob job{png_uint_32(image.width()),
+                       png_uint_32(image.height()),
+                       image.hasAlphaChannel(),
+                       rows.data(),
+                       png_uint_32(dpmFromDpi(params.dpiX)),
+                       png_uint_32(dpmFromDpi(params.dpiY)),
+                       reinterpret_cast<const unsigned char*>(params.iccProfile.constData()),
+                       png_uint_32(params.iccProfile.size()),
+                       reinterpret_cast<const unsigned char*>(exif.constData()),
+                       png_uint_32(exif.size())};
+    Writer w;
+    w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &w.failure, failPng, warnPng);
+    if (w.png)
+        w.info = png_create_info_struct(w.png);
+    if (!w.png || !w.info)
+        throw EFCreateError(QStringLiteral("Not enough memory to write the picture."));
+    MemSink sink;
+    if (!writeAll(w, sink, job))
+        throw EFCreateError(QString::fromLocal8Bit(w.failure.message));
+    return sink.take();
+}
+
+} // namespace fx::codec

@@ -1,0 +1,298 @@
+// TIFF through libtiff, on memory buffers. libtiff reports failures through
+// return codes; its messages are caught per handle (never printed) so the
+// reason can go into the exception.
+#include "platform/Exception.h"
+#include "platform/image/ImageCodecs.h"
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <tiffio.h>
+#include <vector>
+
+namespace fx::codec {
+namespace {
+
+struct Messages {
+    char text[256] = "";
+};
+
+int captureError(TIFF*, void* user, const char* module, const char* fmt, va_list args) {
+    auto* m = static_cast<Messages*>(user);
+    char body[200];
+    std::vsnprintf(body, sizeof body, fmt, args);
+    std::snprintf(m->text, sizeof m->text, "%s%s%s", module ? module : "", module ? ": " : "",
+                  body);
+    return 1;
+}
+
+int ignoreWarning(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
+
+// Read side: the whole file is in memory and also handed out as a mapping.
+struct Source {
+    const unsigned char* data;
+    toff_t size;
+    toff_t pos;
+};
+
+tmsize_t sourceRead(thandle_t h, void* buf, tmsize_t count) {
+    auto* s = static_cast<Source*>(h);
+    if (count <= 0 || s->pos >= s->size)
+        return 0;
+    const toff_t n = std::min<toff_t>(toff_t(count), s->size - s->pos);
+    std::memcpy(buf, s->data + s->pos, size_t(n));
+    s->pos += n;
+    return tmsize_t(n);
+}
+
+tmsize_t sourceWrite(thandle_t, void*, tmsize_t) {
+    return -1;
+}
+
+toff_t sourceSeek(thandle_t h, toff_t off, int whence) {
+    auto* s = static_cast<Source*>(h);
+    toff_t base = whence == SEEK_CUR ? s->pos : whence == SEEK_END ? s->size : 0;
+    s->pos = base + off;
+    return s->pos;
+}
+
+int closeNothing(thandle_t) {
+    return 0;
+}
+
+toff_t sourceSize(thandle_t h) {
+    return static_cast<Source*>(h)->size;
+}
+
+int sourceMap(thandle_t h, void** base, toff_t* size) {
+    auto* s = static_cast<Source*>(h);
+    *base = const_cast<unsigned char*>(s->data);
+    *size = s->size;
+    return 1;
+}
+
+void sourceUnmap(thandle_t, void*, toff_t) {}
+
+// Write side: libtiff seeks back to patch offsets, so the sink is positioned.
+tmsize_t sinkRead(thandle_t h, void* buf, tmsize_t count) {
+    auto* s = static_cast<MemSink*>(h);
+    if (count <= 0 || s->pos >= s->size)
+        return 0;
+    const size_t n = std::min(size_t(count), s->size - s->pos);
+    std::memcpy(buf, s->data + s->pos, n);
+    s->pos += n;
+    return tmsize_t(n);
+}
+
+tmsize_t sinkWrite(thandle_t h, void* buf, tmsize_t count) {
+    return count >= 0 && static_cast<MemSink*>(h)->write(buf, size_t(count)) ? count : -1;
+}
+
+toff_t sinkSeek(thandle_t h, toff_t off, int whence) {
+    auto* s = static_cast<MemSink*>(h);
+    const toff_t base = whence == SEEK_CUR ? s->pos : whence == SEEK_END ? s->size : 0;
+    s->pos = size_t(base + off);
+    return s->pos;
+}
+
+toff_t sinkSize(thandle_t h) {
+    return static_cast<MemSink*>(h)->size;
+}
+
+int mapNothing(thandle_t, void**, toff_t*) {
+    return 0;
+}
+
+class Handle {
+public:
+    Handle(const char* mode, thandle_t io, TIFFReadWriteProc read, TIFFReadWriteProc write,
+           TIFFSeekProc seek, TIFFSizeProc size, TIFFMapFileProc map, TIFFUnmapFileProc unmap) {
+        TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+        if (!options)
+            return;
+        TIFFOpenOptionsSetErrorHandlerExtR(options, captureError, &messages_);
+        TIFFOpenOptionsSetWarningHandlerExtR(options, ignoreWarning, nullptr);
+        tif_ = TIFFClientOpenExt("picture", mode, io, read, write, seek, closeNothing, size, map,
+                                 unmap, options);
+        TIFFOpenOptionsFree(options);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() {
+        if (tif_)
+            TIFFClose(tif_);
+    }
+    TIFF* get() const { return tif_; }
+    QString reason(const char* fallback) const {
+        return QString::fromLocal8Bit(messages_.text[0] ? messages_.text : fallback);
+    }
+
+private:
+    Messages messages_;
+    TIFF* tif_ = nullptr;
+};
+
+TiffCompression compressionOf(uint16_t code) {
+    switch (code) {
+    case COMPRESSION_NONE:
+        return TiffCompression::None;
+    case COMPRESSION_PACKBITS:
+        return TiffCompression::PackBits;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+        return TiffCompression::Deflate;
+    default:
+        return TiffCompression::Lzw;
+    }
+}
+
+uint16_t codeOf(TiffCompression compression) {
+    switch (compression) {
+    case TiffCompression::None:
+        return COMPRESSION_NONE;
+    case TiffCompression::PackBits:
+        return COMPRESSION_PACKBITS;
+    case TiffCompression::Deflate:
+        return COMPRESSION_ADOBE_DEFLATE;
+    case TiffCompression::Lzw:
+        break;
+    }
+    return COMPRESSION_LZW;
+}
+
+void readParams(TIFF* tif, SaveParams* params) {
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    params->tiffCompression = compressionOf(compression);
+    float xres = 0, yres = 0;
+    uint16_t unit = RESUNIT_INCH;
+    if (TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres) &&
+        TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yres) && xres > 0 && yres > 0) {
+        TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
+        if (unit == RESUNIT_INCH) {
+            params->dpiX = int(xres + 0.5f);
+            params->dpiY = int(yres + 0.5f);
+        } else if (unit == RESUNIT_CENTIMETER) {
+            params->dpiX = dpiFromDpm(xres * 100.0);
+            params->dpiY = dpiFromDpm(yres * 100.0);
+        }
+    }
+    uint32_t iccSize = 0;
+    void* icc = nullptr;
+    if (TIFFGetField(tif, TIFFTAG_ICCPROFILE, &iccSize, &icc) && icc && iccSize > 0)
+        params->iccProfile = QByteArray(static_cast<const char*>(icc), qsizetype(iccSize));
+}
+
+bool hasAlpha(TIFF* tif) {
+    uint16_t count = 0;
+    uint16_t* kinds = nullptr;
+    if (!TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &count, &kinds) || !kinds)
+        return false;
+    return std::any_of(kinds, kinds + count, [](uint16_t k) {
+        return k == EXTRASAMPLE_ASSOCALPHA || k == EXTRASAMPLE_UNASSALPHA;
+    });
+}
+
+} // namespace
+
+QImage decodeTiff(const QByteArray& data, SaveParams* params) {
+    Source source{reinterpret_cast<const unsigned char*>(data.constData()), toff_t(data.size()), 0};
+    Handle handle("r", &source, sourceRead, sourceWrite, sourceSeek, sourceSize, sourceMap,
+                  sourceUnmap);
+    TIFF* tif = handle.get();
+    if (!tif)
+        throw EFOpenError(handle.reason("Not a TIFF file."));
+    uint32_t width = 0, height = 0;
+    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) ||
+        !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height))
+        throw EFOpenError(handle.reason("The file gives no picture size."));
+    checkDimensions(width, height);
+    char why[1024] = "";
+    if (!TIFFRGBAImageOK(tif, why))
+        throw EFOpenError(QString::fromLocal8Bit(why));
+
+    const bool alpha = hasAlpha(tif);
+    // libtiff hands out premultiplied RGBA; RGB32 just ignores the alpha byte.
+    QImage image = allocate(int(width), int(height),
+                            alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    static_assert(sizeof(uint32_t) == sizeof(QRgb));
+    if (image.bytesPerLine() != qsizetype(width) * 4)
+        throw EFOpenError(QStringLiteral("Unexpected picture layout."));
+    auto* raster = reinterpret_cast<uint32_t*>(image.bits());
+    if (!TIFFReadRGBAImageOriented(tif, width, height, raster, ORIENTATION_TOPLEFT, 1))
+        throw EFOpenError(handle.reason("The picture data is damaged."));
+    const qsizetype count = qsizetype(width) * height;
+    for (qsizetype i = 0; i < count; ++i) {
+        const uint32_t p = raster[i];
+        raster[i] = qRgba(int(TIFFGetR(p)), int(TIFFGetG(p)), int(TIFFGetB(p)),
+                          alpha ? int(TIFFGetA(p)) : 255);
+    }
+    if (alpha)
+        image.convertTo(QImage::Format_ARGB32);
+    if (params)
+        readParams(tif, params);
+    return image;
+}
+
+QByteArray encodeTiff(const QImage& source, const SaveParams& params) {
+    const QImage image = to32Bit(source);
+    const bool alpha = image.hasAlphaChannel();
+    const uint16_t samples = alpha ? 4 : 3;
+    const uint32_t width = uint32_t(image.width()), height = uint32_t(image.height());
+    const uint16_t compression = codeOf(params.tiffCompression);
+    MemSink sink;
+    QString failure;
+    {
+        Handle handle("w", &sink, sinkRead, sinkWrite, sinkSeek, sinkSize, mapNothing, sourceUnmap);
+        TIFF* tif = handle.get();
+        if (!tif)
+            throw EFCreateError(handle.reason("Cannot start the TIFF writer."));
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+        if (alpha) {
+            const uint16_t kind = EXTRASAMPLE_UNASSALPHA;
+            TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &kind);
+        }
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
+        if (compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE)
+            TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+        if (params.dpiX > 0 && params.dpiY > 0) {
+            TIFFSetField(tif, TIFFTAG_XRESOLUTION, float(params.dpiX));
+            TIFFSetField(tif, TIFFTAG_YRESOLUTION, float(params.dpiY));
+            TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+        }
+        if (!params.iccProfile.isEmpty())
+            TIFFSetField(tif, TIFFTAG_ICCPROFILE, uint32_t(params.iccProfile.size()),
+                         params.iccProfile.constData());
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+
+        std::vector<unsigned char> row(size_t(width) * samples);
+        for (uint32_t y = 0; y < height && failure.isEmpty(); ++y) {
+            const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(int(y)));
+            unsigned char* out = row.data();
+            for (uint32_t x = 0; x < width; ++x) {
+                *out++ = uchar(qRed(in[x]));
+                *out++ = uchar(qGreen(in[x]));
+                *out++ = uchar(qBlue(in[x]));
+                if (alpha)
+                    *out++ = uchar(qAlpha(in[x]));
+            }
+            if (TIFFWriteScanline(tif, row.data(), y, 0) < 0)
+                failure = handle.reason("Cannot write the picture data.");
+        }
+        if (failure.isEmpty() && !TIFFFlush(tif))
+            failure = handle.reason("Cannot write the picture directory.");
+    }
+    if (!failure.isEmpty())
+        throw EFCreateError(failure);
+    return sink.take();
+}
+
+} // namespace fx::codec

@@ -1,0 +1,223 @@
+// Files made by hand: layouts our writers never produce, and headers that
+// claim absurd sizes (refused before any pixel memory is taken).
+#include "ImageTestUtil.h"
+#include "platform/Exception.h"
+#include "platform/image/ImageIO.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <vector>
+#include <zlib.h>
+
+using namespace fx;
+using namespace imagetest;
+
+namespace {
+
+void le16(QByteArray& b, int v) {
+    b.append(char(v & 0xff)).append(char(v >> 8 & 0xff));
+}
+void le32(QByteArray& b, qint64 v) {
+    for (int i = 0; i < 4; ++i)
+        b.append(char(v >> (8 * i) & 0xff));
+}
+void be32(QByteArray& b, quint32 v) {
+    for (int i = 3; i >= 0; --i)
+        b.append(char(v >> (8 * i) & 0xff));
+}
+
+QByteArray bmp(int width, int height, int bpp, quint32 compression, const QByteArray& extra,
+               const QByteArray& pixels) {
+    QByteArray b("BM");
+    const int offset = 14 + 40 + int(extra.size());
+    le32(b, offset + pixels.size());
+    le32(b, 0);
+    le32(b, offset);
+    le32(b, 40);
+    le32(b, width);
+    le32(b, height);
+    le16(b, 1);
+    le16(b, bpp);
+    le32(b, compression);
+    le32(b, pixels.size());
+    le32(b, 3780); // 96 dpi
+    le32(b, 3780);
+    le32(b, 0);
+    le32(b, 0);
+    return b + extra + pixels;
+}
+
+QByteArray pngHeaderOnly(quint32 width, quint32 height) {
+    QByteArray ihdr("IHDR");
+    be32(ihdr, width);
+    be32(ihdr, height);
+    ihdr.append("\x08\x02\x00\x00\x00", 5);
+    QByteArray b("\x89PNG\r\n\x1a\n", 8);
+    be32(b, 13);
+    b += ihdr;
+    be32(b, quint32(crc32(0, reinterpret_cast<const Bytef*>(ihdr.constData()), 17)));
+    return b;
+}
+
+// Grey, 8 bits, one uncompressed strip (which the file does not hold).
+QByteArray tiffHeaderOnly(quint32 width, quint32 height) {
+    QByteArray b("II*\0", 4);
+    le32(b, 8);
+    const int entries = 8;
+    le16(b, entries);
+    const auto entry = [&](int tag, int type, quint32 value) {
+        le16(b, tag);
+        le16(b, type);
+        le32(b, 1);
+        le32(b, value);
+    };
+    entry(256, 4, width);
+    entry(257, 4, height);
+    entry(258, 3, 8);
+    entry(259, 3, 1);
+    entry(262, 3, 1);
+    entry(273, 4, 200);
+    entry(278, 4, height);
+    entry(279, 4, width * height);
+    le32(b, 0);
+    return b + QByteArray(64, '\0');
+}
+
+QByteArray gifHeaderOnly(int width, int height) {
+    QByteArray b("GIF89a");
+    le16(b, width);
+    le16(b, height);
+    b.append("\x80\x00\x00", 3); // global map of 2 colours
+    b.append("\x00\x00\x00\xff\xff\xff", 6);
+    b.append(',');
+    le16(b, 0);
+    le16(b, 0);
+    le16(b, width);
+    le16(b, height);
+    b.append("\x00\x02\x02\x4c\x01\x00;", 7);
+    return b;
+}
+
+QByteArray jpegWithSize(int width, int height) {
+    QByteArray b = ImageIO::encode(sample(), ImageFormat::Jpeg);
+    const qsizetype sof = b.indexOf("\xff\xc0");
+    b[sof + 5] = char(height >> 8);
+    b[sof + 6] = char(height & 0xff);
+    b[sof + 7] = char(width >> 8);
+    b[sof + 8] = char(width & 0xff);
+    return b;
+}
+
+TEST(ImageHeaders, AbsurdSizesAreRefusedInEveryFormat) {
+    const struct {
+        const char* name;
+        ImageFormat format;
+        QByteArray bytes;
+    } cases[] = {
+        {"jpeg wide", ImageFormat::Jpeg, jpegWithSize(40000, 16)},
+        {"jpeg area", ImageFormat::Jpeg, jpegWithSize(25000, 25000)},
+        {"png wide", ImageFormat::Png, pngHeaderOnly(40000, 1)},
+        {"png area", ImageFormat::Png, pngHeaderOnly(25000, 25000)},
+        {"png huge", ImageFormat::Png, pngHeaderOnly(0x7fffffff, 0x7fffffff)},
+        {"tiff wide", ImageFormat::Tiff, tiffHeaderOnly(40000, 1)},
+        {"tiff area", ImageFormat::Tiff, tiffHeaderOnly(25000, 25000)},
+        {"gif", ImageFormat::Gif, gifHeaderOnly(65000, 65000)},
+        {"bmp wide", ImageFormat::Bmp, bmp(40000, 1, 24, 0, {}, QByteArray(120000, '\0'))},
+        {"bmp area", ImageFormat::Bmp, bmp(25000, -25000, 24, 0, {}, {})},
+        {"bmp zero", ImageFormat::Bmp, bmp(0, 5, 24, 0, {}, {})},
+    };
+    for (const auto& c : cases) {
+        try {
+            ImageIO::decode(c.bytes, c.format);
+            ADD_FAILURE() << c.name << " decoded";
+        } catch (const EFOpenError& e) {
+            SUCCEED() << e.message().toStdString();
+        }
+    }
+}
+
+TEST(ImageHeaders, TiffWhosePixelsAreMissingFails) {
+    EXPECT_THROW(ImageIO::decode(tiffHeaderOnly(64, 64), ImageFormat::Tiff), EFOpenError);
+}
+
+TEST(ImageHeaders, BitmapLayouts) {
+    // 8-bit palette, bottom-up, rows padded to 4 bytes: 3 x 2.
+    QByteArray palette;
+    for (QRgb c : {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(9, 9, 9)})
+        palette.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c))).append('\0');
+    palette.append(QByteArray(4 * 252, '\0'));
+    const QByteArray rows8("\x02\x01\x00\x00"  // bottom row: blue green red
+                           "\x03\x00\x01\x00", // top row: grey red green
+                           8);
+    SaveParams params;
+    QImage img = ImageIO::decode(bmp(3, 2, 8, 0, palette, rows8), ImageFormat::Bmp, &params);
+    ASSERT_EQ(img.size(), QSize(3, 2));
+    EXPECT_EQ(img.pixel(0, 0), qRgb(9, 9, 9));
+    EXPECT_EQ(img.pixel(2, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(img.pixel(0, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(img.pixel(2, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(params.dpiX, 96);
+
+    // 32-bit, top-down (negative height).
+    const QByteArray rows32("\x10\x20\x30\x00\x40\x50\x60\x00"
+                            "\x01\x02\x03\x00\x04\x05\x06\x00",
+                            16);
+    img = ImageIO::decode(bmp(2, -2, 32, 0, {}, rows32), ImageFormat::Bmp);
+    EXPECT_EQ(img.pixel(0, 0), qRgb(0x30, 0x20, 0x10));
+    EXPECT_EQ(img.pixel(1, 1), qRgb(0x06, 0x05, 0x04));
+
+    // 16-bit 5-6-5 with bit-field masks.
+    QByteArray masks;
+    le32(masks, 0xF800);
+    le32(masks, 0x07E0);
+    le32(masks, 0x001F);
+    const QByteArray rows16("\x00\xF8\xE0\x07", 4); // red, green
+    img = ImageIO::decode(bmp(2, 1, 16, 3, masks, rows16), ImageFormat::Bmp);
+    EXPECT_EQ(img.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(1, 0), qRgb(0, 255, 0));
+
+    // 1-bit: 10 pixels in one row.
+    QByteArray mono;
+    mono.append("\0\0\0\0\xff\xff\xff\0", 8);
+    img = ImageIO::decode(bmp(10, 1, 1, 0, mono, QByteArray("\xA0\x40\0\0", 4)), ImageFormat::Bmp);
+    EXPECT_EQ(img.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(img.pixel(1, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(img.pixel(2, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(img.pixel(9, 0), qRgb(255, 255, 255));
+
+    // RLE is not read, and says so rather than showing garbage.
+    EXPECT_THROW(ImageIO::decode(bmp(3, 2, 8, 1, palette, rows8), ImageFormat::Bmp), EFOpenError);
+}
+
+int appendToBuffer(GifFileType* gif, const GifByteType* bytes, int count) {
+    static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), count);
+    return count;
+}
+
+TEST(ImageHeaders, InterlacedGifRowsLandInPlace) {
+    const int width = 5, height = 10;
+    std::vector<GifColorType> colours(16);
+    for (int i = 0; i < 16; ++i)
+        colours[size_t(i)] = {GifByteType(i * 16), GifByteType(255 - i * 16), GifByteType(i)};
+    QByteArray out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, appendToBuffer, &error);
+    ColorMapObject* map = GifMakeMapObject(16, colours.data());
+    EGifPutScreenDesc(gif, width, height, 4, 0, map);
+    EGifPutImageDesc(gif, 0, 0, width, height, true, nullptr);
+    const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+        for (int y = start[pass]; y < height; y += step[pass]) {
+            std::vector<GifPixelType> row(width, GifPixelType(y));
+            EGifPutLine(gif, row.data(), width);
+        }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+
+    const QImage img = ImageIO::decode(out, ImageFormat::Gif);
+    ASSERT_EQ(img.size(), QSize(width, height));
+    for (int y = 0; y < height; ++y)
+        EXPECT_EQ(img.pixel(2, y), qRgb(y * 16, 255 - y * 16, y)) << "row " << y;
+}
+
+} // namespace

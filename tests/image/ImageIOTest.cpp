@@ -1,0 +1,387 @@
+// Reading and writing pictures: round trips, saving parameters, metadata,
+// thumbnails and damaged files.
+#include "platform/image/ImageIO.h"
+#include "ImageTestUtil.h"
+#include "common/TempDir.h"
+#include "platform/Exception.h"
+#include "platform/image/Exif.h"
+#include "platform/image/ImageOps.h"
+
+#include <QColorSpace>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
+using namespace fx;
+using namespace imagetest;
+
+namespace {
+
+struct FormatCase {
+    const char* ext;
+    int tolerance;    // largest channel difference after a round trip
+    double meanLimit; // mean channel difference
+};
+
+// JPEG is lossy (the sample's blue channel is a fine pattern it smooths, and
+// its default quality halves the colour resolution); the others keep every
+// pixel of a picture with fewer than 256 colours.
+const FormatCase AllFormats[] = {
+    {"jpg", 90, 12.0}, {"png", 0, 0}, {"tif", 0, 0}, {"gif", 0, 0}, {"bmp", 0, 0}};
+
+class FormatTest : public ::testing::TestWithParam<FormatCase> {
+protected:
+    TempDir dir;
+    QString path(const char* base = "p") const {
+        return dir.file(QStringLiteral("%1.%2").arg(base, GetParam().ext));
+    }
+};
+
+TEST_P(FormatTest, RoundTripKeepsPixels) {
+    const QImage original = sample();
+    ImageIO::save(original, path());
+    const QImage back = ImageIO::load(path());
+    EXPECT_EQ(back.format(), QImage::Format_RGB32);
+    ASSERT_EQ(back.size(), original.size());
+    EXPECT_LE(maxDiff(back, original), GetParam().tolerance);
+    EXPECT_LE(meanDiff(back, original), GetParam().meanLimit);
+}
+
+// A turned photo is written back in its own format and reads back turned.
+TEST_P(FormatTest, RotationSurvivesASaveInItsOwnFormat) {
+    const QImage original = sample(40, 20);
+    ImageIO::save(original, path());
+    SaveParams params;
+    const QImage loaded = ImageIO::load(path(), &params);
+    params.jpegQuality = 100;
+    ImageIO::save(ImageOps::rotated(loaded, 90), path(), params);
+    const QImage back = ImageIO::load(path());
+    ASSERT_EQ(back.size(), QSize(20, 40));
+    // Turned left, the top-right quarter (red, not green) is now at the top-left.
+    EXPECT_TRUE(near(back.pixel(2, 2), original.pixel(37, 2), GetParam().tolerance + 10));
+    EXPECT_TRUE(near(back.pixel(17, 37), original.pixel(2, 17), GetParam().tolerance + 10));
+}
+
+TEST_P(FormatTest, DamagedFilesRaiseOpenErrorNamingTheFile) {
+    ImageIO::save(sample(64, 48), path("good"));
+    const QByteArray good = readAll(path("good"));
+    const QList<QPair<const char*, QByteArray>> damaged = {
+        {"empty", QByteArray()},
+        {"half", good.left(good.size() / 2)},
+        {"header", good.left(std::min<qsizetype>(good.size(), 20))},
+        {"garbage", good.left(8) + QByteArray(300, '\x5a')},
+    };
+    for (const auto& [name, bytes] : damaged) {
+        writeAll(path(name), bytes);
+        try {
+            ImageIO::load(path(name));
+            ADD_FAILURE() << name << " loaded";
+        } catch (const EFOpenError& e) {
+            EXPECT_TRUE(e.message().contains(path(name))) << e.message().toStdString();
+        }
+        EXPECT_THROW(ImageIO::loadThumbnail(path(name), 72), EFOpenError) << name;
+    }
+}
+
+// Single flipped bits anywhere in a file: every outcome is a picture or an
+// EFOpenError, never a crash or another exception.
+TEST_P(FormatTest, FlippedBitsNeverCrash) {
+    ImageIO::save(sample(24, 16), path("good"));
+    const QByteArray good = readAll(path("good"));
+    unsigned seed = 12345;
+    for (int round = 0; round < 150; ++round) {
+        QByteArray bytes = good;
+        seed = seed * 1103515245u + 12345u;
+        const qsizetype at = qsizetype((seed >> 8) % unsigned(bytes.size()));
+        bytes[at] = char(bytes[at] ^ (1 << ((seed >> 4) % 8)));
+        try {
+            const QImage image = ImageIO::decode(bytes, ImageIO::formatOf(path()));
+            EXPECT_FALSE(image.isNull());
+        } catch (const EFOpenError&) {
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFormats, FormatTest, ::testing::ValuesIn(AllFormats),
+                         [](const auto& info) { return std::string(info.param.ext); });
+
+TEST(ImageIO, ExtensionDecidesTheFormatWhateverItsCase) {
+    EXPECT_EQ(ImageIO::formatOf("a/B.JPG"), ImageFormat::Jpeg);
+    EXPECT_EQ(ImageIO::formatOf("x.Jpeg"), ImageFormat::Jpeg);
+    EXPECT_EQ(ImageIO::formatOf("x.TIFF"), ImageFormat::Tiff);
+    EXPECT_EQ(ImageIO::formatOf("x.Gif"), ImageFormat::Gif);
+    EXPECT_EQ(ImageIO::formatOf("x.bmp"), ImageFormat::Bmp);
+    EXPECT_EQ(ImageIO::formatOf("x.png"), ImageFormat::Png);
+    EXPECT_EQ(ImageIO::formatOf("x.bmp.txt"), ImageFormat::Unknown);
+
+    TempDir dir;
+    ImageIO::save(sample(), dir.file("UPPER.BMP"));
+    EXPECT_EQ(readAll(dir.file("UPPER.BMP")).left(2), QByteArray("BM"));
+    // A PNG named .jpg still reads.
+    ImageIO::save(sample(), dir.file("real.png"));
+    QFile::copy(dir.file("real.png"), dir.file("named.jpg"));
+    EXPECT_EQ(maxDiff(ImageIO::load(dir.file("named.jpg")), sample()), 0);
+}
+
+TEST(ImageIO, MissingFileAndFailedSavesRaise) {
+    TempDir dir;
+    EXPECT_THROW(ImageIO::load(dir.file("none.jpg")), EFOpenError);
+    EXPECT_THROW(ImageIO::save(sample(), dir.file("no/such/dir/a.jpg")), EFCreateError);
+    EXPECT_THROW(ImageIO::save(sample(), dir.file("a.xyz")), EFCreateError);
+    EXPECT_THROW(ImageIO::save(QImage(), dir.file("a.png")), EFCreateError);
+}
+
+TEST(ImageIO, FailedSaveLeavesTheOldFile) {
+    TempDir dir;
+    const QString path = dir.file("keep.png");
+    ImageIO::save(sample(), path);
+    const QByteArray before = readAll(path);
+    EXPECT_THROW(ImageIO::save(QImage(), path), EFCreateError);
+    EXPECT_EQ(readAll(path), before);
+}
+
+TEST(ImageIO, JpegQualityAndResolutionAreReadBack) {
+    TempDir dir;
+    SaveParams params;
+    params.jpegQuality = 100;
+    params.dpiX = 300;
+    params.dpiY = 200;
+    ImageIO::save(sample(), dir.file("q100.jpg"), params);
+    SaveParams read;
+    const QImage image = ImageIO::load(dir.file("q100.jpg"), &read);
+    EXPECT_EQ(read.jpegQuality, 100);
+    EXPECT_EQ(read.dpiX, 300);
+    EXPECT_EQ(read.dpiY, 200);
+    EXPECT_LE(meanDiff(image, sample()), 8.0);
+
+    ImageIO::save(sample(), dir.file("default.jpg"));
+    ImageIO::load(dir.file("default.jpg"), &read);
+    EXPECT_EQ(read.jpegQuality, SaveParams::DefaultJpegQuality);
+    EXPECT_EQ(read.dpiX, 0); // nothing stated, nothing invented
+    EXPECT_EQ(SaveParams().jpegQuality, 80);
+}
+
+TEST(ImageIO, ResolutionSurvivesEveryFormatThatStoresIt) {
+    TempDir dir;
+    for (const char* ext : {"jpg", "png", "tif", "bmp"}) {
+        SaveParams params;
+        params.dpiX = 72;
+        params.dpiY = 150;
+        const QString path = dir.file(QStringLiteral("dpi.%1").arg(ext));
+        ImageIO::save(sample(), path, params);
+        SaveParams read;
+        ImageIO::load(path, &read);
+        EXPECT_EQ(read.dpiX, 72) << ext;
+        EXPECT_EQ(read.dpiY, 150) << ext;
+    }
+}
+
+// What the upload copy does: the loaded file's parameters go to another writer.
+TEST(ImageIO, SavingParamsCopyToAnotherWriter) {
+    TempDir dir;
+    SaveParams first;
+    first.jpegQuality = 90;
+    first.dpiX = first.dpiY = 240;
+    first.exif = exifBlock(1);
+    first.iccProfile = QColorSpace(QColorSpace::SRgb).iccProfile();
+    ImageIO::save(sample(40, 30), dir.file("photo.jpg"), first);
+
+    SaveParams loaded;
+    const QImage photo = ImageIO::load(dir.file("photo.jpg"), &loaded);
+    SaveParams copy = loaded;
+    ImageIO::save(ImageOps::copied(photo, QRect(0, 0, 20, 30)), dir.file("copy.jpg"), copy);
+
+    SaveParams again;
+    EXPECT_EQ(ImageIO::load(dir.file("copy.jpg"), &again).size(), QSize(20, 30));
+    EXPECT_EQ(again.jpegQuality, 90);
+    EXPECT_EQ(again.dpiX, 240);
+    EXPECT_EQ(again.dpiY, 240);
+    EXPECT_EQ(again.exif, first.exif);
+    EXPECT_EQ(again.iccProfile, first.iccProfile);
+}
+
+TEST(ImageIO, ExifAndIccSurviveASave) {
+    TempDir dir;
+    const QByteArray icc = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+    ASSERT_FALSE(icc.isEmpty());
+    for (const char* ext : {"jpg", "png", "tif"}) {
+        SaveParams params;
+        params.exif = exifBlock(6);
+        params.iccProfile = icc;
+        const QString path = dir.file(QStringLiteral("meta.%1").arg(ext));
+        ImageIO::save(sample(), path, params);
+        SaveParams read;
+        ImageIO::load(path, &read);
+        EXPECT_EQ(read.iccProfile, icc) << ext;
+        if (QByteArray(ext) != "tif") {
+            EXPECT_EQ(read.exif, params.exif) << ext;
+            EXPECT_EQ(Exif::orientation(read.exif), 6) << ext;
+        }
+    }
+}
+
+TEST(ImageIO, OrientationResetAfterATurn) {
+    QByteArray exif = exifBlock(6);
+    EXPECT_EQ(Exif::orientation(exif), 6);
+    SaveParams params;
+    params.exif = exif;
+    params.resetOrientation();
+    EXPECT_EQ(Exif::orientation(params.exif), 1);
+    EXPECT_EQ(params.exif.size(), exif.size());
+    EXPECT_TRUE(params.exif.endsWith(QByteArray("Maker\0", 6)));
+
+    QByteArray none("II*\0\x08\0\0\0\0\0", 10);
+    EXPECT_EQ(Exif::orientation(none), 0);
+    EXPECT_FALSE(Exif::setOrientation(none, 1));
+    EXPECT_EQ(Exif::orientation(QByteArray("junk")), 0);
+}
+
+// Other programs show an EXIF preview when there is one; after an edit it
+// would show the old picture, so it is unlinked when written.
+TEST(ImageIO, EmbeddedExifPreviewIsDroppedOnSave) {
+    QByteArray exif = exifBlock(3);
+    const qsizetype nextIfd = 8 + 2 + 2 * 12;
+    exif[nextIfd] = char(exif.size()); // point IFD1 at an empty directory
+    exif.append(QByteArray(6, '\0'));
+    TempDir dir;
+    SaveParams params;
+    params.exif = exif;
+    ImageIO::save(sample(), dir.file("thumb.jpg"), params);
+    SaveParams read;
+    ImageIO::load(dir.file("thumb.jpg"), &read);
+    ASSERT_EQ(read.exif.size(), exif.size());
+    EXPECT_EQ(read.exif.mid(nextIfd, 4), QByteArray(4, '\0'));
+    EXPECT_EQ(Exif::orientation(read.exif), 3);
+    EXPECT_EQ(params.exif, exif); // the caller's copy is left alone
+}
+
+TEST(ImageIO, TiffCompressionIsReadAndWritten) {
+    TempDir dir;
+    for (auto compression : {TiffCompression::None, TiffCompression::Lzw, TiffCompression::PackBits,
+                             TiffCompression::Deflate}) {
+        SaveParams params;
+        params.tiffCompression = compression;
+        ImageIO::save(sample(), dir.file("c.tif"), params);
+        SaveParams read;
+        EXPECT_EQ(maxDiff(ImageIO::load(dir.file("c.tif"), &read), sample()), 0);
+        EXPECT_EQ(read.tiffCompression, compression);
+    }
+}
+
+TEST(ImageIO, TransparencyIsKeptWhereTheFormatHasIt) {
+    TempDir dir;
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(qRgba(10, 200, 30, 255));
+    image.setPixel(1, 1, qRgba(0, 0, 0, 0));
+    image.setPixel(2, 2, qRgba(250, 20, 20, 128));
+    for (const char* ext : {"png", "tif"}) {
+        const QString path = dir.file(QStringLiteral("alpha.%1").arg(ext));
+        ImageIO::save(image, path);
+        const QImage back = ImageIO::load(path);
+        EXPECT_EQ(back.format(), QImage::Format_ARGB32) << ext;
+        EXPECT_EQ(qAlpha(back.pixel(1, 1)), 0) << ext;
+        // libtiff hands out premultiplied alpha: half-transparent colours may
+        // lose a level on the way back.
+        EXPECT_EQ(qAlpha(back.pixel(2, 2)), 128) << ext;
+        EXPECT_TRUE(near(back.pixel(2, 2), image.pixel(2, 2), 1)) << ext;
+        EXPECT_EQ(back.pixel(5, 5), image.pixel(5, 5)) << ext;
+    }
+    ImageIO::save(image, dir.file("alpha.gif"));
+    const QImage gif = ImageIO::load(dir.file("alpha.gif"));
+    EXPECT_EQ(qAlpha(gif.pixel(1, 1)), 0);
+    EXPECT_EQ(gif.pixel(5, 5), image.pixel(5, 5));
+    // Without alpha in the format, transparency prints as white paper.
+    ImageIO::save(image, dir.file("alpha.bmp"));
+    EXPECT_EQ(ImageIO::load(dir.file("alpha.bmp")).pixel(1, 1), qRgb(255, 255, 255));
+}
+
+TEST(ImageIO, GifQuantisesManyColoursClosely) {
+    TempDir dir;
+    QImage image(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            image.setPixel(x, y, qRgb(x * 4, y * 4, (x + y) * 2));
+    ImageIO::save(image, dir.file("many.gif"));
+    const QImage back = ImageIO::load(dir.file("many.gif"));
+    ASSERT_EQ(back.size(), image.size());
+    QSet<QRgb> colours;
+    long total = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            colours.insert(back.pixel(x, y));
+            const QRgb a = back.pixel(x, y), b = image.pixel(x, y);
+            total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                     std::abs(qBlue(a) - qBlue(b));
+        }
+    EXPECT_LE(colours.size(), 256);
+    EXPECT_GT(colours.size(), 100);
+    EXPECT_LT(double(total) / (64 * 64 * 3), 6.0);
+    EXPECT_LE(maxDiff(back, image), 32);
+}
+
+TEST(ImageIO, ThumbnailUsesDctScalingAndReportsFullSize) {
+    TempDir dir;
+    const QImage big = ImageOps::stretched(sample(), QSize(1600, 1200));
+    ImageIO::save(big, dir.file("big.jpg"));
+    QSize full;
+    const QImage thumb = ImageIO::loadThumbnail(dir.file("big.jpg"), 72, &full);
+    EXPECT_EQ(full, QSize(1600, 1200));
+    EXPECT_EQ(thumb.size(), QSize(200, 150)); // 1/8: the smallest still >= 72
+    EXPECT_TRUE(near(thumb.pixel(10, 10), big.pixel(80, 80), 40));
+    EXPECT_TRUE(near(thumb.pixel(190, 140), big.pixel(1520, 1120), 40));
+
+    // 500 px: 1/8 would give 63 < 72, so 1/4.
+    ImageIO::save(ImageOps::stretched(sample(), QSize(500, 300)), dir.file("mid.jpg"));
+    EXPECT_EQ(ImageIO::loadThumbnail(dir.file("mid.jpg"), 72, &full).size(), QSize(125, 75));
+    EXPECT_EQ(full, QSize(500, 300));
+
+    // Smaller than asked: whole.
+    ImageIO::save(sample(60, 40), dir.file("small.jpg"));
+    EXPECT_EQ(ImageIO::loadThumbnail(dir.file("small.jpg"), 72, &full).size(), QSize(60, 40));
+
+    // Other formats are decoded and scaled to the side asked for.
+    ImageIO::save(big, dir.file("big.png"));
+    EXPECT_EQ(ImageIO::loadThumbnail(dir.file("big.png"), 72, &full).size(), QSize(72, 54));
+    EXPECT_EQ(full, QSize(1600, 1200));
+}
+
+// Print shops send CMYK JPEGs; Adobe's writers store the inks inverted,
+// which libjpeg marks with an Adobe marker.
+TEST(ImageIO, CmykJpegReadsAsRgb) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = 8;
+    info.image_height = 8;
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    unsigned char row[8 * 4];
+    for (int x = 0; x < 8; ++x) {
+        const unsigned char inverted[4] = {200, 40, 40, 255}; // red on white paper
+        std::memcpy(row + 4 * x, inverted, 4);
+    }
+    JSAMPROW rows[1] = {row};
+    while (info.next_scanline < 8)
+        jpeg_write_scanlines(&info, rows, 1);
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    std::free(out);
+
+    const QImage back = ImageIO::decode(bytes, ImageFormat::Jpeg);
+    EXPECT_EQ(back.format(), QImage::Format_RGB32);
+    EXPECT_TRUE(near(back.pixel(4, 4), qRgb(200, 40, 40), 6)) << std::hex << back.pixel(4, 4);
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+#pragma once
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QString>
+#include <algorithm>
+#include <cstdlib>
+
+namespace imagetest {
+
+// A small picture where every pixel differs and the four quarters have
+// plainly different colours, so turns and crops can be told apart.
+inline QImage sample(int width = 16, int height = 12) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool right = x >= width / 2, bottom = y >= height / 2;
+            const int r = right ? 220 : 30, g = bottom ? 200 : 40;
+            const int b = 60 + (x * 7 + y * 5) % 120;
+            image.setPixel(x, y, qRgb(r, g, b));
+        }
+    return image;
+}
+
+// The largest difference of any colour channel between two pictures of the
+// same size; -1 when the sizes differ.
+inline int maxDiff(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return -1;
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+        }
+    return worst;
+}
+
+// The mean difference of the colour channels of two same-size pictures.
+inline double meanDiff(const QImage& a, const QImage& b) {
+    double total = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            total += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                     std::abs(qBlue(p) - qBlue(q));
+        }
+    return total / (3.0 * a.width() * a.height());
+}
+
+inline bool near(QRgb a, QRgb b, int tolerance) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+inline QByteArray readAll(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+inline void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+}
+
+// A little-endian EXIF block with an orientation and a camera make in IFD0.
+inline QByteArray exifBlock(int orientation) {
+    QByteArray b("II*\0", 4);
+    const auto u16 = [&](int v) { b.append(char(v & 0xff)).append(char(v >> 8 & 0xff)); };
+    const auto u32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            b.append(char(v >> (8 * i) & 0xff));
+    };
+    u32(8); // IFD0 offset
+    u16(2); // entries
+    u16(0x010F);
+    u16(2);
+    u32(6);
+    u32(8 + 2 + 2 * 12 + 4); // Make, ASCII, 6 bytes, offset
+    u16(0x0112);
+    u16(3);
+    u32(1);
+    u16(orientation);
+    u16(0);
+    u32(0); // no next IFD
+    b.append("Maker\0", 6);
+    return b;
+}
+
+} // namespace imagetest

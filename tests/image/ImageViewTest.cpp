@@ -1,0 +1,184 @@
+// The picture view: fit and zoom, the mouse selection in picture coordinates,
+// display adjustments, undo.
+#include "platform/ImageView.h"
+#include "ImageTestUtil.h"
+#include "common/TempDir.h"
+#include "platform/Exception.h"
+#include "platform/image/ImageIO.h"
+#include "platform/image/ImageOps.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+using namespace fx;
+using namespace imagetest;
+
+namespace {
+
+class ViewTest : public ::testing::Test {
+protected:
+    ImageView view;
+    int changes = 0;
+
+    void SetUp() override {
+        view.resize(200, 200);
+        view.show();
+        QApplication::processEvents();
+        view.onSelectionChange = [this] { ++changes; };
+    }
+
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
+        QMouseEvent event(type, QPointF(at), view.mapToGlobal(QPointF(at)),
+                          type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
+        QApplication::sendEvent(&view, &event);
+    }
+    void drag(QPoint from, QPoint to) {
+        mouse(QEvent::MouseButtonPress, from);
+        mouse(QEvent::MouseMove, (from + to) / 2);
+        mouse(QEvent::MouseMove, to);
+        mouse(QEvent::MouseButtonRelease, to);
+    }
+};
+
+TEST_F(ViewTest, FitShrinksLargePicturesAndCentresAll) {
+    view.setImage(sample(800, 400));
+    EXPECT_TRUE(view.autoFit());
+    EXPECT_DOUBLE_EQ(view.zoom(), 25.0);
+    EXPECT_EQ(view.pictureRect(), QRectF(0, 50, 200, 100));
+
+    view.setImage(sample(50, 40));
+    EXPECT_DOUBLE_EQ(view.zoom(), 100.0); // never enlarged
+    EXPECT_EQ(view.pictureRect(), QRectF(75, 80, 50, 40));
+}
+
+TEST_F(ViewTest, LeavingTheFitKeepsItsZoomAndAZoomTurnsTheFitOff) {
+    view.setImage(sample(800, 800)); // fit 25 %
+    view.setAutoFit(false);
+    EXPECT_DOUBLE_EQ(view.zoom(), 25.0);
+    view.setAutoFit(true);
+    view.setZoom(75);
+    EXPECT_FALSE(view.autoFit());
+    EXPECT_DOUBLE_EQ(view.zoom(), 75.0);
+    // 600 px shown in a 200 px view: scrolled, and zoomed about the centre.
+    const QRectF shown = view.pictureRect();
+    EXPECT_DOUBLE_EQ(shown.width(), 600.0);
+    EXPECT_LT(shown.x(), 0.0);
+    const QPointF centre = view.toPicture(QPointF(view.width() / 2.0, view.height() / 2.0));
+    EXPECT_NEAR(centre.x(), 400.0, 20.0);
+    EXPECT_NEAR(centre.y(), 400.0, 20.0);
+    view.setAutoFit(true);
+    EXPECT_DOUBLE_EQ(view.zoom(), 25.0);
+    EXPECT_EQ(view.pictureRect(), QRectF(0, 0, 200, 200));
+}
+
+TEST_F(ViewTest, MouseSelectionIsInPictureCoordinates) {
+    view.setImage(sample(100, 100));
+    view.setZoom(50); // 50 x 50 in the middle of 200 x 200, from (75, 75)
+    ASSERT_EQ(view.pictureRect(), QRectF(75, 75, 50, 50));
+    drag(QPoint(100, 90), QPoint(80, 80));
+    EXPECT_EQ(view.selection(), QRect(10, 10, 40, 20));
+    EXPECT_GE(changes, 1);
+
+    view.setZoom(200); // 200 x 200 exactly filling the view
+    ASSERT_EQ(view.pictureRect(), QRectF(0, 0, 200, 200));
+    drag(QPoint(20, 40), QPoint(60, 100));
+    EXPECT_EQ(view.selection(), QRect(10, 20, 20, 30)); // the new one replaced the old
+
+    // Dragged out of the picture: held at its edges.
+    view.setZoom(50);
+    drag(QPoint(100, 100), QPoint(199, 5));
+    EXPECT_EQ(view.selection(), QRect(50, 0, 50, 50));
+
+    const QImage cut = view.copySelection();
+    ASSERT_EQ(cut.size(), QSize(50, 50));
+    EXPECT_EQ(cut.pixel(0, 0), view.image().pixel(50, 0));
+
+    // A click alone clears it.
+    const int before = changes;
+    mouse(QEvent::MouseButtonPress, QPoint(90, 90));
+    mouse(QEvent::MouseButtonRelease, QPoint(90, 90));
+    EXPECT_FALSE(view.hasSelection());
+    EXPECT_EQ(changes, before + 1);
+    EXPECT_TRUE(view.copySelection().isNull());
+}
+
+TEST_F(ViewTest, SelectionFromCodeIsKeptInsideAndClearedByANewPicture) {
+    view.setImage(sample(100, 60));
+    view.setSelection(QRect(90, 50, 40, 40));
+    EXPECT_EQ(view.selection(), QRect(90, 50, 10, 10));
+    view.setSelection(QRect(300, 300, 5, 5));
+    EXPECT_FALSE(view.hasSelection());
+    view.setSelection(QRect(1, 1, 5, 5));
+    view.setImage(ImageOps::rotated(view.image(), 90));
+    EXPECT_FALSE(view.hasSelection());
+}
+
+TEST_F(ViewTest, DisplayAdjustmentsChangeTheDrawingNotThePixels) {
+    const QImage picture = sample(50, 40);
+    view.setImage(picture); // at 100 %, from (75, 80)
+    view.setDisplayContrast(40);
+    view.setChannelOffset(0, 30);
+    view.setChannelOffset(1, -20);
+    view.setChannelOffset(2, 300);
+    EXPECT_EQ(view.image(), picture);
+    EXPECT_EQ(view.channelOffset(2), 300);
+
+    const QImage drawn = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage expected = ImageOps::adjusted(picture, 40, 30, -20, 300);
+    for (const QPoint p : {QPoint(0, 0), QPoint(10, 5), QPoint(49, 39), QPoint(30, 30)})
+        EXPECT_EQ(drawn.pixel(QPoint(75, 80) + p), expected.pixel(p)) << p.x() << "," << p.y();
+    EXPECT_EQ(drawn.pixel(10, 10), qRgb(0, 0, 0)); // black around the picture
+
+    view.resetDisplayAdjust();
+    EXPECT_EQ(view.displayContrast(), 0);
+    const QImage plain = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(plain.pixel(75 + 10, 80 + 5), picture.pixel(10, 5));
+}
+
+TEST_F(ViewTest, UndoRedoAndLoadingClearsThem) {
+    TempDir dir;
+    ImageIO::save(sample(30, 20), dir.file("a.png"));
+    SaveParams params;
+    view.load(dir.file("a.png"), &params);
+    EXPECT_EQ(view.image().size(), QSize(30, 20));
+
+    const QImage original = view.image();
+    view.pushUndo();
+    view.setImage(ImageOps::rotated(view.image(), 90));
+    ASSERT_TRUE(view.canUndo());
+    view.undo();
+    EXPECT_EQ(view.image(), original);
+    ASSERT_TRUE(view.canRedo());
+    view.redo();
+    EXPECT_EQ(view.image().size(), QSize(20, 30));
+
+    view.pushUndo();
+    view.load(dir.file("a.png"));
+    EXPECT_FALSE(view.canUndo());
+    EXPECT_FALSE(view.canRedo());
+
+    // A file that cannot be read leaves the picture, but the lists are gone.
+    view.pushUndo();
+    EXPECT_THROW(view.load(dir.file("missing.jpg")), EFOpenError);
+    EXPECT_EQ(view.image(), original);
+    EXPECT_FALSE(view.canUndo());
+
+    for (int i = 0; i < ImageView::MaxUndo + 5; ++i)
+        view.pushUndo();
+    int steps = 0;
+    while (view.canUndo()) {
+        view.undo();
+        ++steps;
+    }
+    EXPECT_EQ(steps, ImageView::MaxUndo);
+
+    view.setSelection(QRect(0, 0, 5, 5));
+    view.clear();
+    EXPECT_TRUE(view.image().isNull());
+    EXPECT_FALSE(view.hasSelection());
+    EXPECT_FALSE(view.canRedo());
+}
+
+} // namespace

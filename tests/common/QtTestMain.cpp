@@ -7,6 +7,8 @@
 int main(int argc, char** argv) {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The web tab's engine starts processes of its own; tests keep it off.
+    qputenv("FOTOLUX_NO_WEBENGINE", "1");
     fx::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

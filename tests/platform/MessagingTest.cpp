@@ -202,3 +202,16 @@ TEST(Form, ShowModalReturnsTheResultAndKnowsItIsModal) {
     QTimer::singleShot(0, &f, [&] { f.close(); });
     EXPECT_EQ(f.showModal(), fx::mrCancel);
 }
+
+TEST(Application, MinimisingAWindowRunsTheMinimiseEvent) {
+    auto* app = fx::Application::instance();
+    int minimised = 0;
+    app->setOnMinimize([&] { ++minimised; });
+    fx::Form f;
+    f.show();
+    f.setWindowState(Qt::WindowMinimized);
+    f.setWindowState(Qt::WindowMinimized);
+    f.setWindowState(Qt::WindowNoState);
+    app->setOnMinimize(nullptr);
+    EXPECT_EQ(minimised, 1);
+}

@@ -1,6 +1,7 @@
 // The main window's shell: placement, suggested sizes, key routing, the menu
 // commands that need no service, the splash shape and start-up order.
 #include "app/Sglobal.h"
+#include "controls/SMyShape.h"
 #include "common/WorkFolder.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 TEST(MainWindowPlacement, FollowsTheScreenWidth) {
@@ -154,15 +156,32 @@ TEST_F(MainWindowFixture, ClearingTempRecreatesItOrSaysItCannot) {
 }
 
 TEST_F(MainWindowFixture, KeysAreRoutedOnlyToTheActiveWindowsLibraryOrPrintTab) {
+    auto* tile = new SMyShape(main);
+    main->photoList->append(tile);
     // Not the active window: nothing is routed.
     EXPECT_FALSE(main->AppMessageHook(fx::VK_SPACE));
     main->show();
-    main->activateWindow();
     QApplication::setActiveWindow(main);
     ASSERT_EQ(QApplication::activeWindow(), main);
+    // Library tab: the first key selects the first photo and is taken.
+    EXPECT_TRUE(main->AppMessageHook(fx::VK_SPACE));
+    // Print tab: its own handler answers (it takes none of these).
+    main->bsSkinPageControl1->setCurrentWidget(main->bsSkinTabSheet2);
+    EXPECT_FALSE(main->AppMessageHook('A'));
+    // Web tab: every key goes on to the page.
     main->bsSkinPageControl1->setCurrentWidget(main->bsSkinTabSheet3);
     EXPECT_FALSE(main->AppMessageHook(fx::VK_SPACE));
-    EXPECT_TRUE(main->accountPageOpened);
+    // A modal dialog is the active window: nothing is routed.
+    main->bsSkinPageControl1->setCurrentWidget(main->bsSkinTabSheet1);
+    fx::Form dialog;
+    bool routed = true;
+    QTimer::singleShot(0, &dialog, [&] {
+        QApplication::setActiveWindow(&dialog);
+        routed = main->AppMessageHook(fx::VK_SPACE);
+        dialog.setModalResult(fx::mrOk);
+    });
+    dialog.showModal();
+    EXPECT_FALSE(routed);
 }
 
 TEST_F(MainWindowFixture, WebTabNavigatesOnlyOnce) {

@@ -2,7 +2,7 @@
 FOTOLUX_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev
-    libgsoap-dev
+    libgsoap-dev gsoap
     libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libgif-dev
     libgtest-dev libbenchmark-dev
     fonts-wqy-microhei xdg-utils

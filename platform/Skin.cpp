@@ -16,6 +16,9 @@ const QString& Skin::styleSheet() {
 
 void Skin::apply(QWidget* window) {
     window->setAttribute(Qt::WA_StyledBackground, true);
+    // Windows rarely carry meta-objects of their own, so the sheet finds
+    // them by this property rather than by class.
+    window->setProperty("fxSkinned", true);
     window->setStyleSheet(styleSheet());
 }
 

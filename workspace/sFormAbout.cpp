@@ -3,26 +3,12 @@
 #include "platform/Shell.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 
-namespace {
-// A label that runs a function when clicked.
-class LinkLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    std::function<void()> onClick;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
-            onClick();
-    }
-};
-} // namespace
-
-QString TFormAbout::supportMail() { return QStringLiteral("support@fotolux.example"); }
+QString TFormAbout::supportMail() {
+    return QStringLiteral("support@fotolux.example");
+}
 
 TFormAbout::TFormAbout() {
     setObjectName(QStringLiteral("FormAbout"));
@@ -37,7 +23,11 @@ TFormAbout::TFormAbout() {
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(4, 100, 427, 193);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setText(QStringList{
+    // The mail link sits inside the eighth line, so it stays over its words
+    // whatever the font's metrics.
+    const QString link =
+        QStringLiteral("软件<a href=\"mail\" style=\"color:#0b4f94\">Bug和提交改进建议</a>！");
+    QStringList lines{
         QStringLiteral("Fotolux Snapmoor!"),
         QStringLiteral("澜图网上冲印 VQT 客户端"),
         QStringLiteral("版本号：1.0 Beta1 （Build 102）"),
@@ -45,28 +35,28 @@ TFormAbout::TFormAbout() {
         QStringLiteral("感谢您的使用！"),
         QString(),
         QStringLiteral("本软件仍然是 Beta 版，并在不断的更新和完善中，欢迎热心的用户帮我们指出"),
-        QStringLiteral("软件Bug和提交改进建议！"),
+        QStringLiteral("@LINK@"),
         QString(),
         QStringLiteral("Linux 版本基于 Qt 6、gSOAP、libjpeg-turbo、libpng、libtiff 和 giflib。"),
         QStringLiteral("各程序库的版权归其作者所有，并依其许可证使用。"),
         QStringLiteral("照片由您本人所有；本软件只在您下单时上传所选照片。"),
         QStringLiteral("Copyright (C) Fotolux. 保留所有权利。"),
-        QString(),
-    }.join(QLatin1Char('\n')));
-    auto* link = new LinkLabel(QStringLiteral("Bug和提交改进建议"), this);
-    Label2 = link;
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(226, 120, 221, 14);
-    Label2->setAlignment(Qt::AlignCenter);
-    Label2->setCursor(Qt::PointingHandCursor);
-    Label2->setStyleSheet(QStringLiteral("color: #0b4f94; text-decoration: underline;"));
-    link->onClick = [this] { Label2Click(); };
+    };
+    for (QString& l : lines)
+        l = l.toHtmlEscaped();
+    lines[7] = link;
+    Label1->setTextFormat(Qt::RichText);
+    Label1->setText(lines.join(QStringLiteral("<br>")));
+    Label1->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    QObject::connect(Label1, &QLabel::linkActivated, this, [this] { Label2Click(); });
     bsSkinButton1 = new QPushButton(QStringLiteral("确定"), this);
     bsSkinButton1->setObjectName(QStringLiteral("bsSkinButton1"));
-    bsSkinButton1->setGeometry(178, 290, 80, 24);
+    bsSkinButton1->setGeometry(178, 294, 80, 24);
     QObject::connect(bsSkinButton1, &QPushButton::clicked, this,
                      [this] { setModalResult(fx::mrOk); });
     centreOnScreen();
 }
 
-void TFormAbout::Label2Click() { fx::shellOpen(QStringLiteral("mailto:") + supportMail()); }
+void TFormAbout::Label2Click() {
+    fx::shellOpen(QStringLiteral("mailto:") + supportMail());
+}

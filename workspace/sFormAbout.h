@@ -8,9 +8,8 @@ class QPushButton;
 class TFormAbout : public fx::Form {
 public:
     TFormAbout();
-    QLabel* Image1 = nullptr;  // banner
-    QLabel* Label1 = nullptr;  // the text lines
-    QLabel* Label2 = nullptr;  // the mail link
+    QLabel* Image1 = nullptr; // banner
+    QLabel* Label1 = nullptr; // the text lines, the mail link in the eighth
     QPushButton* bsSkinButton1 = nullptr;
     // The support address the link writes to.
     static QString supportMail();

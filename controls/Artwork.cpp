@@ -4,10 +4,12 @@
 #include "controls/MySpeedButton.h"
 
 #include <QFile>
+#include <QHash>
 
 namespace fx {
 
-QImage artwork(const QString& name) {
+namespace {
+QImage readArtwork(const QString& name) {
     const QString base = QStringLiteral(":/") + name;
     if (QFile::exists(base))
         return QImage(base);
@@ -17,6 +19,18 @@ QImage artwork(const QString& name) {
             return QImage(path);
     }
     return {};
+}
+} // namespace
+
+QImage artwork(const QString& name) {
+    // Every photo tile asks for the same two backgrounds: decoded once, the
+    // copies share their pixels (hundreds of tiles would otherwise hold
+    // tens of megabytes of identical cards).
+    static QHash<QString, QImage> cache;
+    auto it = cache.constFind(name);
+    if (it == cache.constEnd())
+        it = cache.insert(name, readArtwork(name));
+    return *it;
 }
 
 void setButtonArt(TImgBtn& button, const QString& name) {

@@ -1,13 +1,13 @@
 #include "platform/WebBrowser.h"
 
+#include <QLayout>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #ifdef FX_HAVE_WEBENGINE
 #include <QWebEngineView>
-#else
-#include <QLabel>
 #endif
+#include <QLabel>
 
 namespace fx {
 
@@ -22,7 +22,7 @@ protected:
         if (!owner_->onNewWindow)
             return nullptr;
         WebBrowser* b = owner_->onNewWindow();
-        return b ? static_cast<QWebEngineView*>(b->view()) : nullptr;
+        return b ? dynamic_cast<QWebEngineView*>(b->view()) : nullptr;
     }
 
 private:
@@ -34,26 +34,39 @@ private:
 WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent) {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
+}
+
+QWidget* WebBrowser::view() {
+    if (!view_) {
 #ifdef FX_HAVE_WEBENGINE
-    view_ = new View(this);
+        // Headless tests keep the engine's processes out with this variable.
+        if (qEnvironmentVariableIsSet("FOTOLUX_NO_WEBENGINE"))
+            view_ = new QLabel(QStringLiteral("(web engine off)"), this);
+        else
+            view_ = new View(this);
 #else
-    view_ = new QLabel(QStringLiteral("(no web engine)"), this);
+        view_ = new QLabel(QStringLiteral("(no web engine)"), this);
 #endif
-    lay->addWidget(view_);
+        layout()->addWidget(view_);
+    }
+    return view_;
 }
 
 void WebBrowser::navigate(const QString& address) {
     current_ = QUrl::fromUserInput(address).toString();
 #ifdef FX_HAVE_WEBENGINE
-    static_cast<QWebEngineView*>(view_)->setUrl(QUrl(current_));
+    if (auto* engine = dynamic_cast<QWebEngineView*>(view()))
+        engine->setUrl(QUrl(current_));
 #endif
 }
 
 QString WebBrowser::currentUrl() const {
 #ifdef FX_HAVE_WEBENGINE
-    const QUrl u = static_cast<QWebEngineView*>(view_)->url();
-    if (!u.isEmpty())
-        return u.toString();
+    if (auto* engine = dynamic_cast<QWebEngineView*>(view_)) {
+        const QUrl u = engine->url();
+        if (!u.isEmpty())
+            return u.toString();
+    }
 #endif
     return current_;
 }

@@ -14,7 +14,8 @@ public:
     QString currentUrl() const;
     std::function<WebBrowser*()> onNewWindow;
     // The browser's own view (for the new window's page to be loaded into).
-    QWidget* view() const { return view_; }
+    // The engine starts with the first view, so it is made on first use.
+    QWidget* view();
 
 private:
     QWidget* view_ = nullptr;

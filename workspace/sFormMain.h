@@ -148,12 +148,12 @@ public:
 private:
     void keepCheckedPhotos();
     void rotateSelected(int angle);
+    void zoomPreview(bool in);
     void rotateChecked(int angle);
     void openAdjustment(int tab);
     void scrollToTile(SMyShape* tile);
 
 public:
-
     // --- print list (sFormMainPrint.cpp) ---
     void buildPrintTab();
     bool PrintKeyDown(int key);

@@ -139,7 +139,6 @@ void ImageIO::save(const QImage& image, const QString& path, const SaveParams& p
     }
     // Edits overwrite the photo itself: a failed write must leave the old file.
     QSaveFile file(path);
-    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         throw failure(file.errorString());
     if (file.write(bytes) != bytes.size()) {

@@ -1,0 +1,312 @@
+// Editing the selected photo in the real main window: rotation in every
+// format, crop with its backup, zoom, the adjustment dialog, the batch
+// rotation, and saves that fail.
+#include "WorkspaceFixture.h"
+
+#include "controls/SMyShape.h"
+#include "platform/Exception.h"
+#include "platform/ImageView.h"
+#include "platform/SkinControls.h"
+#include "platform/image/Exif.h"
+#include "platform/image/ImageIO.h"
+#include "platform/image/ImageOps.h"
+#include "workspace/sFormAdj.h"
+#include "workspace/sFormAdjConfirm.h"
+#include "workspace/sFormMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <csignal>
+#include <sys/resource.h>
+
+using Edit = WorkspaceFixture;
+
+namespace {
+QSize sizeOf(const QString& path) {
+    return fx::ImageIO::load(path).size();
+}
+
+fx::ImageFormat contentFormat(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xD8"))
+        return fx::ImageFormat::Jpeg;
+    if (bytes.startsWith("BM"))
+        return fx::ImageFormat::Bmp;
+    if (bytes.startsWith("GIF8"))
+        return fx::ImageFormat::Gif;
+    if (bytes.startsWith("II*") || bytes.startsWith("MM"))
+        return fx::ImageFormat::Tiff;
+    return fx::ImageFormat::Unknown;
+}
+} // namespace
+
+TEST_F(Edit, RotationKeepsEachFormatAndTurnsTheTile) {
+    const QString folder = makeFolder("R", {});
+    const struct {
+        const char* name;
+        fx::ImageFormat format;
+    } files[] = {{"a.jpg", fx::ImageFormat::Jpeg},
+                 {"b.bmp", fx::ImageFormat::Bmp},
+                 {"c.gif", fx::ImageFormat::Gif},
+                 {"d.tif", fx::ImageFormat::Tiff}};
+    for (const auto& f : files)
+        writePicture(folder + "/" + f.name, {60, 20});
+    loadFolder(folder);
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        SMyShape* photo = tile(f.name);
+        FormMain->ShowThumbnail(photo);
+        EXPECT_EQ(photo->PrintMode, 1);
+        FormMain->ImgBtn10Click(); // left
+        const QString path = folder + "/" + f.name;
+        EXPECT_EQ(contentFormat(readBytes(path)), f.format);
+        EXPECT_EQ(sizeOf(path), QSize(20, 60));
+        EXPECT_EQ(photo->PrintMode, 3);
+        EXPECT_EQ(photo->Glyph().size(), QSize(24, 72));
+    }
+    // Left turns counter-clockwise: the top-right corner comes to the top-left.
+    QImage marked = fx::ImageOps::created({4, 2}, Qt::white);
+    marked.setPixel(3, 0, qRgb(255, 0, 0));
+    fx::ImageIO::save(marked, folder + "/m.bmp");
+    loadFolder(folder);
+    FormMain->ShowThumbnail(tile("m.bmp"));
+    FormMain->ImgBtn10Click();
+    EXPECT_EQ(fx::ImageIO::load(folder + "/m.bmp").pixel(0, 0), qRgb(255, 0, 0));
+    FormMain->ImgBtn11Click();
+    FormMain->ImgBtn11Click();
+    EXPECT_EQ(fx::ImageIO::load(folder + "/m.bmp").pixel(1, 3), qRgb(255, 0, 0));
+}
+
+TEST_F(Edit, JpegIsWrittenAtQuality100WithItsMetadataAndUprightOrientation) {
+    const QString folder = makeFolder("J", {});
+    // A camera file: EXIF with orientation 6 (turned right), an ICC profile.
+    fx::SaveParams camera;
+    camera.jpegQuality = 75;
+    camera.dpiX = camera.dpiY = 1;
+    // Minimal TIFF-structured EXIF: little endian, one IFD entry (orientation 6).
+    camera.exif = QByteArray::fromHex("49492a00080000000100120103000100000006000000000000000000");
+    camera.iccProfile = QByteArray(128, '\x11');
+    fx::ImageIO::save(fx::ImageOps::created({64, 32}, Qt::gray), folder + "/cam.jpg", camera);
+    loadFolder(folder);
+    FormMain->ShowThumbnail(tile("cam.jpg"));
+    FormMain->ImgBtn11Click();
+
+    fx::SaveParams after;
+    const QImage saved = fx::ImageIO::load(folder + "/cam.jpg", &after);
+    EXPECT_EQ(saved.size(), QSize(32, 64));
+    EXPECT_GE(after.jpegQuality, 98);
+    EXPECT_EQ(fx::Exif::orientation(after.exif), 1);
+    EXPECT_EQ(after.iccProfile, camera.iccProfile);
+    EXPECT_EQ(after.dpiX, 96);
+    EXPECT_EQ(after.dpiY, 96);
+}
+
+TEST_F(Edit, AFailedSaveLeavesThePhotoAsItWas) {
+    const QString folder = makeFolder("F", {});
+    writePicture(folder + "/big.bmp", {300, 200}); // 180 kB as a BMP
+    loadFolder(folder);
+    FormMain->ShowThumbnail(tile("big.bmp"));
+    const QByteArray before = readBytes(folder + "/big.bmp");
+
+    // A disk that fills up half-way: writes beyond 64 kB fail.
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    EXPECT_THROW(FormMain->ImgBtn10Click(), fx::EFCreateError);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(readBytes(folder + "/big.bmp"), before);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"big.bmp"});
+    // The tile was not rebuilt from the unsaved picture.
+    EXPECT_EQ(tile("big.bmp")->PrintMode, 1);
+}
+
+TEST_F(Edit, CropMakesTheFirstFreeBackupThenCuts) {
+    const QString folder = makeFolder("C", {"a.jpg"}, {100, 80});
+    writeBytes(folder + "/Copy (0) of a.jpg", "zero");
+    writeBytes(folder + "/Copy (1) of a.jpg", "one");
+    loadFolder(folder);
+    FormMain->ShowThumbnail(tile("a.jpg"));
+    const QByteArray original = readBytes(folder + "/a.jpg");
+
+    // No selection: nothing, not even the question.
+    FormMain->ImgBtn12Click();
+    EXPECT_TRUE(messages.isEmpty());
+
+    messageAnswer = 6; // Yes
+    FormMain->ImageEnView1->setSelection(QRect(10, 20, 30, 40));
+    FormMain->ImgBtn12Click();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("您要创建原文件的备份文件吗？")});
+    EXPECT_EQ(readBytes(folder + "/Copy (2) of a.jpg"), original);
+    EXPECT_EQ(sizeOf(folder + "/a.jpg"), QSize(30, 40));
+    EXPECT_EQ(tile("a.jpg")->PrintMode, 3);
+
+    // No: no backup, still cut.
+    messageAnswer = 7;
+    FormMain->ImageEnView1->setSelection(QRect(0, 0, 10, 5));
+    FormMain->ImgBtn12Click();
+    EXPECT_FALSE(QFile::exists(folder + "/Copy (3) of a.jpg"));
+    EXPECT_EQ(sizeOf(folder + "/a.jpg"), QSize(10, 5));
+}
+
+TEST_F(Edit, ZoomStepsFromWhateverTheFitLeft) {
+    loadFolder(makeFolder("Z", {"a.jpg"}));
+    FormMain->ImgBtn13Click(); // nothing selected: nothing
+    FormMain->ShowThumbnail(tile("a.jpg"));
+    fx::ImageView* view = FormMain->ImageEnView1;
+    view->setZoom(37.5);
+    FormMain->ImgBtn13Click();
+    EXPECT_DOUBLE_EQ(view->zoom(), 75);
+    view->setZoom(37.5);
+    FormMain->ImgBtn14Click();
+    EXPECT_DOUBLE_EQ(view->zoom(), 25);
+    EXPECT_EQ(FormMain->zoomStep, -3);
+    FormMain->ImgBtn14Click();
+    EXPECT_DOUBLE_EQ(view->zoom(), 25);
+    view->setZoom(80);
+    FormMain->ImgBtn13Click();
+    EXPECT_DOUBLE_EQ(view->zoom(), 125);
+    for (int i = 0; i < 5; ++i)
+        FormMain->ImgBtn13Click();
+    EXPECT_DOUBLE_EQ(view->zoom(), 200);
+    EXPECT_EQ(FormMain->zoomStep, 4);
+    EXPECT_FALSE(view->autoFit());
+}
+
+TEST_F(Edit, BrightnessPreviewsOnTheSavedOffsetsAndConfirmWritesThePixels) {
+    const QString folder = makeFolder("B", {});
+    writePicture(folder + "/a.bmp", {10, 10}, QColor(100, 100, 100));
+    loadFolder(folder);
+    FormMain->ShowThumbnail(tile("a.bmp"));
+    fx::ImageView* view = FormMain->ImageEnView1;
+
+    whenModal(FormAdj, [] {
+        FormAdj->TrackBar6->setValue(30);
+        EXPECT_EQ(FormMain->ImageEnView1->channelOffset(0), 30);
+        EXPECT_EQ(FormMain->ImageEnView1->channelOffset(2), 30);
+        whenModal(FormAdjConfirm, [] { FormAdjConfirm->bsSkinButton3->click(); }); // 是
+        FormAdj->bsSkinButton1->click();
+    });
+    FormMain->ImgBtn17Click();
+    EXPECT_EQ(fx::ImageIO::load(folder + "/a.bmp").pixel(5, 5), qRgb(130, 130, 130));
+    EXPECT_EQ(view->channelOffset(0), 0);
+    EXPECT_EQ(view->displayContrast(), 0);
+
+    // Offsets left on the display (10, 0, -5): the bar moves on top of them.
+    view->setChannelOffset(0, 10);
+    view->setChannelOffset(2, -5);
+    whenModal(FormAdj, [] {
+        EXPECT_EQ(FormAdj->TrackBar6->value(), 0);
+        FormAdj->bsSkinSpinEdit4->setValue(30);
+        EXPECT_EQ(FormAdj->TrackBar6->value(), 30);
+        fx::ImageView* v = FormMain->ImageEnView1;
+        EXPECT_EQ(QList<int>({v->channelOffset(0), v->channelOffset(1), v->channelOffset(2)}),
+                  QList<int>({40, 30, 25}));
+        // Cancel in the confirmation: the dialog stays, values as they are.
+        whenModal(FormAdjConfirm, [] { FormAdjConfirm->bsSkinButton1->click(); });
+        FormAdj->bsSkinButton1->click();
+        EXPECT_TRUE(FormAdj->isModalShowing());
+        EXPECT_EQ(FormAdj->TrackBar6->value(), 30);
+        // No: the file stays, the display goes back.
+        whenModal(FormAdjConfirm, [] { FormAdjConfirm->bsSkinButton2->click(); });
+        FormAdj->bsSkinButton1->click();
+    });
+    const QByteArray before = readBytes(folder + "/a.bmp");
+    FormMain->ImgBtn17Click();
+    EXPECT_FALSE(FormAdj->isModalShowing());
+    EXPECT_EQ(readBytes(folder + "/a.bmp"), before);
+    EXPECT_EQ(view->channelOffset(0), 10);
+    EXPECT_EQ(view->channelOffset(1), 0);
+    EXPECT_EQ(view->channelOffset(2), -5);
+}
+
+TEST_F(Edit, ContrastAndColourTabsAndCancel) {
+    const QString folder = makeFolder("C", {});
+    writePicture(folder + "/a.bmp", {10, 10}, QColor(100, 150, 200));
+    loadFolder(folder);
+    FormMain->ShowThumbnail(tile("a.bmp"));
+    fx::ImageView* view = FormMain->ImageEnView1;
+    view->setChannelOffset(1, 7);
+
+    whenModal(FormAdj, [] {
+        EXPECT_EQ(FormAdj->bsSkinPageControl1->currentWidget(), FormAdj->bsSkinTabSheet3);
+        EXPECT_EQ(FormAdj->TrackBar3->value(), 7);
+        EXPECT_EQ(FormAdj->bsSkinSpinEdit2->value(), 7);
+        FormAdj->TrackBar2->setValue(-20);
+        EXPECT_EQ(FormAdj->bsSkinSpinEdit1->value(), -20);
+        EXPECT_EQ(FormMain->ImageEnView1->channelOffset(0), -20);
+        FormAdj->bsSkinButton2->click(); // 取消
+    });
+    FormMain->ImgBtn18Click();
+    EXPECT_EQ(view->channelOffset(0), 0);
+    EXPECT_EQ(view->channelOffset(1), 7);
+
+    view->setChannelOffset(1, 0);
+    whenModal(FormAdj, [] {
+        EXPECT_EQ(FormAdj->bsSkinPageControl1->currentWidget(), FormAdj->bsSkinTabSheet1);
+        FormAdj->bsSkinSpinEdit5->setValue(50);
+        EXPECT_EQ(FormMain->ImageEnView1->displayContrast(), 50);
+        whenModal(FormAdjConfirm, [] { FormAdjConfirm->bsSkinButton3->click(); });
+        FormAdj->bsSkinButton1->click();
+    });
+    FormMain->ImgBtn16Click();
+    // Contrast 50 doubles the distance from 128.
+    EXPECT_EQ(fx::ImageIO::load(folder + "/a.bmp").pixel(0, 0), qRgb(72, 172, 255));
+    EXPECT_EQ(view->displayContrast(), 0);
+}
+
+TEST_F(Edit, BatchRotationStopsAtAnUnreadablePhotoAndReloadsThePreview) {
+    const QString folder = makeFolder("B", {"a.jpg", "b.jpg", "c.jpg"}, {40, 20});
+    loadFolder(folder); // c, b, a
+    writeBytes(folder + "/b.jpg", "damaged since it was listed");
+    FormMain->ImgBtn4Click();
+    FormMain->ShowThumbnail(tile("c.jpg"));
+
+    FormMain->ImgBtn56Click();
+    EXPECT_EQ(sizeOf(folder + "/c.jpg"), QSize(20, 40));
+    EXPECT_EQ(sizeOf(folder + "/a.jpg"), QSize(40, 20));
+    EXPECT_EQ(tile("c.jpg")->PrintMode, 3);
+    EXPECT_TRUE(FormMain->isEnabled());
+    // The preview holds the rotated photo: a further edit keeps the turn.
+    EXPECT_EQ(FormMain->ImageEnView1->image().size(), QSize(20, 40));
+    FormMain->ImgBtn10Click();
+    EXPECT_EQ(sizeOf(folder + "/c.jpg"), QSize(40, 20));
+}
+
+TEST_F(Edit, BatchRotationOfAllCheckedAndItsCancel) {
+    const QString folder = makeFolder("B", {"a.gif", "b.bmp", "c.tif", "d.jpg"}, {40, 20});
+    loadFolder(folder); // d, c, b, a
+    tile("a.gif")->SetCheck(true);
+    tile("c.tif")->SetCheck(true);
+    tile("d.jpg")->SetCheck(true);
+    FormMain->ImgBtn57Click();
+    EXPECT_EQ(sizeOf(folder + "/a.gif"), QSize(20, 40));
+    EXPECT_EQ(sizeOf(folder + "/b.bmp"), QSize(40, 20));
+    EXPECT_EQ(sizeOf(folder + "/c.tif"), QSize(20, 40));
+    EXPECT_EQ(sizeOf(folder + "/d.jpg"), QSize(20, 40));
+    EXPECT_EQ(contentFormat(readBytes(folder + "/c.tif")), fx::ImageFormat::Tiff);
+    EXPECT_EQ(contentFormat(readBytes(folder + "/a.gif")), fx::ImageFormat::Gif);
+    EXPECT_EQ(FormMain->bsSkinProgressDialog1->maximum(), 3);
+    EXPECT_FALSE(FormMain->bsSkinProgressDialog1->isVisible());
+
+    // A cancel that arrives after the first photo: the rest stay as they were.
+    QTimer::singleShot(0, [] { FormMain->bsSkinProgressDialog1->onCancel(); });
+    FormMain->ImgBtn57Click();
+    EXPECT_TRUE(FormMain->batchCancelled);
+    EXPECT_EQ(sizeOf(folder + "/d.jpg"), QSize(40, 20));
+    EXPECT_EQ(sizeOf(folder + "/c.tif"), QSize(20, 40));
+    EXPECT_EQ(sizeOf(folder + "/a.gif"), QSize(20, 40));
+
+    // Nothing checked: no window at all.
+    FormMain->ImgBtn5Click();
+    FormMain->bsSkinProgressDialog1->hide();
+    FormMain->ImgBtn56Click();
+    EXPECT_FALSE(FormMain->bsSkinProgressDialog1->isVisible());
+    EXPECT_EQ(FormMain->bsSkinProgressDialog1->maximum(), 0);
+}

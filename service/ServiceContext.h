@@ -1,0 +1,64 @@
+#pragma once
+// The one SOAP context that every SessionServer call shares.
+//
+// Start-up calls initServiceContext() once before any window can reach the
+// service, and releaseServiceContext() once at exit. The context allows one
+// call at a time and has no lock: the user-interface thread and the upload
+// thread take turns (the upload runs only while its modal window is open).
+//
+// The call functions release the context's managed memory at the end of
+// every call. Whatever the caller hangs on the context must therefore live
+// in storage of its own: set the proxy only through setServiceProxy() /
+// clearServiceProxy(), and keep an upload block alive until callTranBlock
+// has returned. A Fault's texts go with that memory too: the call's return
+// code tells its kind (SOAP_SVR_FAULT, SOAP_CLI_FAULT, SOAP_MUSTUNDERSTAND,
+// SOAP_VERSIONMISMATCH, or SOAP_FAULT for any other code).
+#include <stdsoap2.h>
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+extern struct soap serviceContext;
+
+// soap_init on serviceContext (from a clean state, so calling it again after
+// releaseServiceContext() is fine), then configureServiceContext().
+void initServiceContext();
+// Deletes what the context manages, frees its memory and ends it (closing
+// any connection); also drops the proxy texts kept for it.
+void releaseServiceContext();
+
+namespace fx {
+
+// How long a call may wait. Idle times, not the whole exchange: a send or a
+// receive fails when the line stays silent that long, so an upload block on
+// a slow line still gets through as long as it moves.
+struct ServiceTimeouts {
+    std::chrono::milliseconds connect{20000};
+    std::chrono::milliseconds idle{60000};
+};
+
+// Gives an initialised context what every call relies on: the service's
+// namespace table, the time-outs, sends that never raise SIGPIPE, and
+// bounds on what a reply may make the engine hold (nesting, text length,
+// message size).
+void configureServiceContext(struct soap* soap, const ServiceTimeouts& timeouts = {});
+void setServiceTimeouts(struct soap* soap, const ServiceTimeouts& timeouts);
+
+// HTTP proxy for the following calls. The texts are copied into storage kept
+// for the context; an empty user or password is no user or password (the
+// Proxy-Authorization field goes out only when both are set).
+void setServiceProxy(struct soap* soap, const std::string& host, int port, const std::string& user,
+                     const std::string& password);
+// Direct connection: no proxy host, user or password, port 0.
+void clearServiceProxy(struct soap* soap);
+
+// The upload block of the next callTranBlock, sent as the request's one DIME
+// attachment (type "image/jpeg", id "test"). The data must stay valid until
+// that call has returned. Returns the engine's error code.
+int attachUploadBlock(struct soap* soap, const char* data, std::size_t size);
+// Switches DIME output off again, so the next request is plain text/xml.
+// Call it after every callTranBlock, whatever its outcome.
+void detachUploadBlock(struct soap* soap);
+
+} // namespace fx

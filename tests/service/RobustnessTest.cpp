@@ -1,0 +1,228 @@
+// Dead, silent, slow, rude and hostile services: every call ends, fails
+// cleanly and leaves the program running.
+#include "ServiceFixture.h"
+#include "soapH.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+namespace {
+
+// A socket bound to a free port of 127.0.0.1, listening unless backlog < 0.
+int loopbackSocket(int backlog, sockaddr_in& addr) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    if (backlog >= 0)
+        EXPECT_EQ(::listen(fd, backlog), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    return fd;
+}
+
+// A port of 127.0.0.1 that was bound and closed again: nothing listens there.
+uint16_t deadPort() {
+    sockaddr_in addr;
+    ::close(loopbackSocket(-1, addr));
+    return ntohs(addr.sin_port);
+}
+
+std::string endpointAt(uint16_t port) {
+    return "http://127.0.0.1:" + std::to_string(port) + "/WebModule1/services/SessionServer";
+}
+
+std::string reply200(const std::string& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+std::string payReplyAround(const std::string& inner) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><e:Envelope "
+           "xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body><n:orderPayResponse "
+           "xmlns:n=\"http://DefaultNamespace\">" +
+           inner + "</n:orderPayResponse></e:Body></e:Envelope>";
+}
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+} // namespace
+
+TEST_F(ServiceTest, DeadHostFailsAndLeavesTheResultUntouched) {
+    const std::string dead = endpointAt(deadPort());
+    int level = -7;
+    EXPECT_NE(callLogin(ctx(), dead.c_str(), nullptr, "alice", "secret", level), 0);
+    EXPECT_EQ(level, -7);
+    std::string text = "untouched";
+    EXPECT_NE(callGetPrintPrice(ctx(), dead.c_str(), nullptr, text), 0);
+    EXPECT_EQ(text, "untouched");
+}
+
+TEST_F(ServiceTest, SilentServiceTimesOut) {
+    quickTimeouts();
+    stub.script(fxstub::Reply::Stall);
+    const auto start = Clock::now();
+    int level = -7;
+    EXPECT_NE(callLogin(ctx(), ep(), nullptr, "alice", "secret", level), 0);
+    EXPECT_LT(secondsSince(start), 5.0);
+    EXPECT_EQ(level, 0);
+    // And the next call goes through.
+    EXPECT_EQ(callLogin(ctx(), ep(), nullptr, "alice", "secret", level), 0);
+}
+
+TEST_F(ServiceTest, ConnectThatHangsTimesOut) {
+    // A listener that never accepts, its queue filled: further connection
+    // attempts get no answer at all.
+    sockaddr_in addr;
+    const int fd = loopbackSocket(0, addr);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        const int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        fillers.push_back(c);
+    }
+    std::this_thread::sleep_for(milliseconds(50));
+
+    quickTimeouts();
+    const std::string hanging = endpointAt(ntohs(addr.sin_port));
+    const auto start = Clock::now();
+    int level = -7;
+    EXPECT_NE(callLogin(ctx(), hanging.c_str(), nullptr, "alice", "secret", level), 0);
+    EXPECT_LT(secondsSince(start), 5.0);
+    for (const int c : fillers)
+        ::close(c);
+    ::close(fd);
+}
+
+TEST_F(ServiceTest, SlowLineThatKeepsMovingOutlastsTheIdleTimeout) {
+    // 100 KB read 4 KB at a time every 50 ms: well over the idle time-out in
+    // all, but never silent for that long.
+    login();
+    fx::setServiceTimeouts(ctx(), {milliseconds(2000), milliseconds(800)});
+    ctx()->sndbuf = 8192;
+    stub.setReceiveBuffer(4096);
+    int result = -1;
+    ASSERT_EQ(callTranPrepare(ctx(), ep(), nullptr, "alice", 4, 1, 1, "slow.jpg", result), 0);
+    stub.setSlowRead(4096, milliseconds(50));
+    const std::string block(102400, 'x');
+    fx::attachUploadBlock(ctx(), block.data(), block.size());
+    const auto start = Clock::now();
+    const int err = callTranBlock(ctx(), ep(), nullptr, "alice", result);
+    fx::detachUploadBlock(ctx());
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_GT(secondsSince(start), 1.2);
+    ASSERT_EQ(stub.files().size(), 1u);
+    EXPECT_EQ(stub.files()[0].data.size(), block.size());
+}
+
+TEST_F(ServiceTest, PeerClosingWhileWeSendRaisesNoSignal) {
+    // A peer that takes the connection and resets it at once, while a large
+    // block is still being written. SIGPIPE at its default would end the
+    // test program here.
+    const auto previous = std::signal(SIGPIPE, SIG_DFL);
+    sockaddr_in addr;
+    const int fd = loopbackSocket(4, addr);
+    std::thread rude([fd] {
+        const int c = ::accept(fd, nullptr, nullptr);
+        char buf[1024];
+        (void)::recv(c, buf, sizeof buf, 0);
+        const linger reset{1, 0};
+        ::setsockopt(c, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        ::close(c);
+    });
+    const std::string rudeEndpoint = endpointAt(ntohs(addr.sin_port));
+    const std::string block(8 * 1024 * 1024, 'x');
+    fx::attachUploadBlock(ctx(), block.data(), block.size());
+    int result = -7;
+    EXPECT_NE(callTranBlock(ctx(), rudeEndpoint.c_str(), nullptr, "alice", result), 0);
+    fx::detachUploadBlock(ctx());
+    EXPECT_EQ(result, -7);
+    rude.join();
+    ::close(fd);
+    std::signal(SIGPIPE, previous);
+}
+
+TEST_F(ServiceTest, HostileRepliesFailOrAreBounded) {
+    struct Case {
+        const char* name;
+        std::string response;
+    };
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    std::string deepClosed = deep;
+    for (int i = 0; i < 100000; ++i)
+        deepClosed += "</a>";
+    const std::string laughs =
+        "<?xml version=\"1.0\"?><!DOCTYPE e:Envelope [<!ENTITY a \"aaaaaaaaaa\">"
+        "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c "
+        "\"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+        "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>";
+    const std::string cutDime =
+        std::string("\x0C\x20\x00\x00\x00\x03\x00\x29\x00\x10\x00\x00", 12) +
+        std::string("id0\0http://schemas.xmlsoap.org/soap/envelope/\0\0\0", 48) + "<e:Env";
+    const Case cases[] = {
+        {"deeply nested, never closed", reply200(payReplyAround("<r>x</r><x>" + deep))},
+        {"text over the length bound",
+         reply200(payReplyAround("<r>" + std::string(20 * 1024 * 1024, 'A') + "</r>"))},
+        {"message over the size bound",
+         reply200(payReplyAround("<r>x</r><x>" + std::string(40 * 1024 * 1024, 'A') + "</x>"))},
+        {"DOCTYPE with entities",
+         reply200(laughs + payReplyAround("<r>&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;</r>").substr(21))},
+        {"DIME cut short", "HTTP/1.1 200 OK\r\nContent-Type: application/dime\r\nContent-Length: " +
+                               std::to_string(cutDime.size()) + "\r\n\r\n" + cutDime},
+        {"envelope cut short", "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" +
+                                   payReplyAround("<r>x</r>").substr(0, 150)},
+        {"no end of the header", "HTTP/1.1 200 OK\r\nContent-Length: 5"},
+        {"no HTTP at all", "garbage\r\n\r\n"},
+    };
+    quickTimeouts();
+    login();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stub.scriptRaw(c.response);
+        std::string text = "old";
+        EXPECT_NE(callOrderPay(ctx(), ep(), nullptr, "alice", 1, text), 0);
+        EXPECT_EQ(text.size(), 0u);
+    }
+    // Markup nested in a text is kept as text, within the same bound.
+    stub.scriptRaw(reply200(payReplyAround("<r>" + deepClosed + "</r>")));
+    std::string nested;
+    EXPECT_EQ(callOrderPay(ctx(), ep(), nullptr, "alice", 1, nested), 0);
+    EXPECT_EQ(nested.size(), deepClosed.size());
+    // Texts within the bound still come through.
+    const std::string big(1024 * 1024, 'b');
+    stub.setPayText(big);
+    std::string text;
+    ASSERT_EQ(callOrderPay(ctx(), ep(), nullptr, "alice", 1, text), 0);
+    EXPECT_EQ(text.size(), big.size());
+}
+
+TEST_F(ServiceTest, ContextSurvivesManyCallsAndStartUpTwice) {
+    login();
+    for (int i = 0; i < 200; ++i) {
+        std::string text;
+        ASSERT_EQ(callGetDeliver(ctx(), ep(), nullptr, text), 0);
+        ASSERT_EQ(text, stub.table("getDeliver"));
+    }
+    // The call data is released after each call: nothing piles up.
+    EXPECT_EQ(ctx()->clist, nullptr);
+    releaseServiceContext();
+    initServiceContext();
+    int level = 0;
+    EXPECT_EQ(callLogin(ctx(), ep(), nullptr, "alice", "secret", level), 0);
+    EXPECT_EQ(level, 2);
+}

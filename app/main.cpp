@@ -2,7 +2,7 @@
 #include "app/Sglobal.h"
 #include "platform/Application.h"
 #include "platform/Exception.h"
-#include "workspace/StartUp.h"
+#include "app/StartUp.h"
 
 #include <unistd.h>
 

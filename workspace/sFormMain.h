@@ -159,7 +159,9 @@ public:
     bool PrintKeyDown(int key);
     void WriteBackPanels();
     void ImgBtn2Click();  // print the checked photos
-    void ImgBtn39Click(); // price list
+    void ImgBtn32Click(); // upload (runs orderCommands().upload)
+    void ImgBtn35Click(); // price summary (runs orderCommands().priceSummary)
+    void ImgBtn39Click(); // price list (runs orderCommands().priceList)
     // The print list's part of the page control's change handler.
     void printPageChange();
     // PRINT-MEMBERS: declarations of the print tab go here.

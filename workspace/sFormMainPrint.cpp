@@ -3,6 +3,7 @@
 
 #include "controls/Artwork.h"
 #include "controls/ImgBtn.h"
+#include "workspace/OrderCommands.h"
 
 #include <QPushButton>
 
@@ -23,4 +24,17 @@ void TFormMain::WriteBackPanels() {}
 void TFormMain::printPageChange() { relayoutPending = false; }
 void TFormMain::FormDeactivate() { WriteBackPanels(); }
 void TFormMain::ImgBtn2Click() {}
-void TFormMain::ImgBtn39Click() {}
+void TFormMain::ImgBtn32Click() {
+    if (orderCommands().upload)
+        orderCommands().upload();
+}
+
+void TFormMain::ImgBtn35Click() {
+    if (orderCommands().priceSummary)
+        orderCommands().priceSummary();
+}
+
+void TFormMain::ImgBtn39Click() {
+    if (orderCommands().priceList)
+        orderCommands().priceList();
+}

@@ -3,7 +3,7 @@
 // QT_QPA_PLATFORM=offscreen, or under Xvfb for a real window system.
 #include "app/Sglobal.h"
 #include "platform/Application.h"
-#include "workspace/StartUp.h"
+#include "app/StartUp.h"
 #include "workspace/sFormMain.h"
 
 #include <QDir>

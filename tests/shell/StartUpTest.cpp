@@ -2,7 +2,7 @@
 #include "app/Sglobal.h"
 #include "common/WorkFolder.h"
 #include "platform/Application.h"
-#include "workspace/StartUp.h"
+#include "app/StartUp.h"
 #include "workspace/sFormMain.h"
 #include "workspace/sFormOption.h"
 #include "workspace/sFormSplash.h"

@@ -1,4 +1,4 @@
-#include "workspace/StartUp.h"
+#include "app/StartUp.h"
 
 #include "order/sFormPay.h"
 #include "order/sFormPrice.h"

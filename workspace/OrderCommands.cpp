@@ -1,0 +1,6 @@
+#include "workspace/OrderCommands.h"
+
+OrderCommands& orderCommands() {
+    static OrderCommands commands;
+    return commands;
+}

@@ -18,7 +18,9 @@ QList<shipstyle_struct*>* shipStyleList = nullptr;
 QList<printprice_struct*>* priceList = nullptr;
 QList<file_struct*>* uploadFileList = nullptr;
 
-QString workFile(const QString& name) { return workPath + QLatin1Char('/') + name; }
+QString workFile(const QString& name) {
+    return workPath + QLatin1Char('/') + name;
+}
 
 void initGlobals(fx::Application* app) {
     workPath = QDir::currentPath();
@@ -55,7 +57,9 @@ void freeAreaAndShipLists() {
     freeRecords(shipStyleList);
 }
 
-void freePriceList() { freeRecords(priceList); }
+void freePriceList() {
+    freeRecords(priceList);
+}
 
 void freeGlobals() {
     releaseServiceContext();

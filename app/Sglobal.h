@@ -20,7 +20,7 @@ struct myinfo_struct {
     QString proxyUser;
     QString proxyPassword;
     QString shipStyle;
-    int shipFee = 0; // fen
+    int shipFee = 0;    // fen
     int printTotal = 0; // fen
     int payStyle = 0;
     int refundMode = 0;

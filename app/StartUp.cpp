@@ -59,7 +59,9 @@ void createForms(fx::Application& app) {
     app.createForm(FormHelp);
 }
 
-void readSavedSettings() { FormOption->readFolderSettings(); }
+void readSavedSettings() {
+    FormOption->readFolderSettings();
+}
 
 void runMainWindow(fx::Application& app) {
     // Closing the main window ends the loop (TFormMain::FormClose), whatever

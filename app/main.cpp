@@ -1,8 +1,8 @@
 // Start-up and shutdown of the client.
 #include "app/Sglobal.h"
+#include "app/StartUp.h"
 #include "platform/Application.h"
 #include "platform/Exception.h"
-#include "app/StartUp.h"
 
 #include <unistd.h>
 

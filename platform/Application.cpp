@@ -18,7 +18,7 @@ Application* g_app = nullptr;
 // Fonts the windows name, mapped to what a Debian machine has.
 void substituteFonts() {
     const QStringList cjk = {"WenQuanYi Micro Hei", "WenQuanYi Zen Hei", "Noto Sans CJK SC",
-                             "Noto Sans SC", "AR PL UMing CN", "Droid Sans Fallback"};
+                             "Noto Sans SC",        "AR PL UMing CN",    "Droid Sans Fallback"};
     const QStringList families = QFontDatabase::families();
     QStringList have;
     for (const QString& f : cjk)
@@ -45,7 +45,9 @@ Application::~Application() {
     g_app = nullptr;
 }
 
-Application* Application::instance() { return g_app; }
+Application* Application::instance() {
+    return g_app;
+}
 
 void Application::setTitle(const QString& title) {
     title_ = title;
@@ -129,8 +131,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
         case QEvent::WindowStateChange:
             if (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow() &&
                 (static_cast<QWidget*>(receiver)->windowState() & Qt::WindowMinimized) &&
-                !(static_cast<QWindowStateChangeEvent*>(event)->oldState() &
-                  Qt::WindowMinimized) &&
+                !(static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) &&
                 onMinimize_)
                 onMinimize_();
             break;

@@ -10,8 +10,6 @@ class QKeyEvent;
 
 namespace fx {
 
-
-
 // The application object: title, help file, the key-down hook that sees keys
 // before any control, the minimise event, "process messages" and the error
 // display. Exceptions escaping an event handler end here, are shown in a

@@ -37,10 +37,18 @@ int messageBox(QWidget* owner, const QString& text, MsgType type, MsgButtons but
     box.setWindowTitle(defaultCaption(caption));
     box.setText(text);
     switch (type) {
-    case MsgType::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgType::Confirmation: box.setIcon(QMessageBox::Question); break;
-    case MsgType::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MsgType::Error: box.setIcon(QMessageBox::Critical); break;
+    case MsgType::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MsgType::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MsgType::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MsgType::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
     }
     struct B {
         QString text;
@@ -49,9 +57,12 @@ int messageBox(QWidget* owner, const QString& text, MsgType type, MsgButtons but
     };
     QList<B> list;
     switch (buttons) {
-    case MsgButtons::Ok: list = {{"确定", QMessageBox::AcceptRole, mrOk}}; break;
+    case MsgButtons::Ok:
+        list = {{"确定", QMessageBox::AcceptRole, mrOk}};
+        break;
     case MsgButtons::OkCancel:
-        list = {{"确定", QMessageBox::AcceptRole, mrOk}, {"取消", QMessageBox::RejectRole, mrCancel}};
+        list = {{"确定", QMessageBox::AcceptRole, mrOk},
+                {"取消", QMessageBox::RejectRole, mrCancel}};
         break;
     case MsgButtons::YesNo:
         list = {{"是", QMessageBox::YesRole, mrYes}, {"否", QMessageBox::NoRole, mrNo}};
@@ -127,10 +138,18 @@ ProgressDialog::ProgressDialog(QWidget* owner)
     });
 }
 
-void ProgressDialog::setMessage(const QString& text) { label_->setText(text); }
-void ProgressDialog::setMinMax(int minimum, int maximum) { bar_->setRange(minimum, maximum); }
-int ProgressDialog::value() const { return bar_->value(); }
-int ProgressDialog::maximum() const { return bar_->maximum(); }
+void ProgressDialog::setMessage(const QString& text) {
+    label_->setText(text);
+}
+void ProgressDialog::setMinMax(int minimum, int maximum) {
+    bar_->setRange(minimum, maximum);
+}
+int ProgressDialog::value() const {
+    return bar_->value();
+}
+int ProgressDialog::maximum() const {
+    return bar_->maximum();
+}
 
 void ProgressDialog::setValue(int value) {
     bar_->setValue(value);

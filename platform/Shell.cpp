@@ -12,7 +12,9 @@
 
 namespace fx {
 
-bool shellOpen(const QString& url) { return QDesktopServices::openUrl(QUrl(url)); }
+bool shellOpen(const QString& url) {
+    return QDesktopServices::openUrl(QUrl(url));
+}
 
 bool startProgram(const QString& program, const QStringList& args) {
     if (!QFileInfo(program).isExecutable())

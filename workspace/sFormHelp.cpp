@@ -13,7 +13,9 @@ TFormHelp::TFormHelp() {
     centreOnScreen();
 }
 
-void TFormHelp::loadPicture(const QString& path) { ImageEnView1->load(path); }
+void TFormHelp::loadPicture(const QString& path) {
+    ImageEnView1->load(path);
+}
 
 void TFormHelp::resizeEvent(QResizeEvent* e) {
     fx::Form::resizeEvent(e);

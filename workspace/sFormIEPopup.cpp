@@ -18,7 +18,9 @@ fx::WebBrowser* TFormIEPopup::CppWebBrowser1NewWindow2() {
     return popup->CppWebBrowser1;
 }
 
-void TFormIEPopup::FormClose(fx::CloseAction& action) { action = fx::CloseAction::Free; }
+void TFormIEPopup::FormClose(fx::CloseAction& action) {
+    action = fx::CloseAction::Free;
+}
 
 void TFormIEPopup::resizeEvent(QResizeEvent* e) {
     fx::Form::resizeEvent(e);

@@ -168,7 +168,8 @@ bool TFormMain::event(QEvent* e) {
     // The page control fills what the menu bar leaves free.
     if (e->type() == QEvent::Resize || e->type() == QEvent::Show ||
         e->type() == QEvent::LayoutRequest) {
-        const int top = bsSkinMainMenuBar1->isVisible() ? bsSkinMainMenuBar1->sizeHint().height() : 0;
+        const int top =
+            bsSkinMainMenuBar1->isVisible() ? bsSkinMainMenuBar1->sizeHint().height() : 0;
         bsSkinMainMenuBar1->setGeometry(0, 0, width(), top);
         bsSkinPageControl1->setGeometry(0, top, width(), height() - top);
         CppWebBrowser1->setGeometry(bsSkinTabSheet3->rect());
@@ -221,7 +222,9 @@ void TFormMain::FormResize() {
         bsSkinMainMenuBar1->hide();
 }
 
-void TFormMain::FormClose(fx::CloseAction&) { QCoreApplication::quit(); }
+void TFormMain::FormClose(fx::CloseAction&) {
+    QCoreApplication::quit();
+}
 
 void TFormMain::FormDestroy() {
     if (!photoList)
@@ -247,9 +250,13 @@ bool TFormMain::AppMessageHook(int virtualKey) {
     return false;
 }
 
-void TFormMain::AppMinimizeHook() { WriteBackPanels(); }
+void TFormMain::AppMinimizeHook() {
+    WriteBackPanels();
+}
 
-void TFormMain::bsSkinPageControl1Changing(bool& allowChange) { allowChange = true; }
+void TFormMain::bsSkinPageControl1Changing(bool& allowChange) {
+    allowChange = true;
+}
 
 void TFormMain::bsSkinPageControl1Change() {
     printPageChange();
@@ -269,21 +276,39 @@ void TFormMain::startUpdater(bool hidden) {
                      hidden ? QStringList{QStringLiteral("hide")} : QStringList{});
 }
 
-void TFormMain::N7Click() { close(); }
-void TFormMain::N21Click() { FormOption->showModal(); }
-void TFormMain::N29Click() { FormAbout->showModal(); }
-void TFormMain::N27Click() { openHelpFile(); }
-void TFormMain::N28Click() { fx::shellOpen(serviceUrl(QString())); }
-void TFormMain::ImgBtn41Click() { fx::shellOpen(serviceUrl(QStringLiteral("/help/helpcenter.jsp"))); }
-void TFormMain::N31Click() { startUpdater(false); }
+void TFormMain::N7Click() {
+    close();
+}
+void TFormMain::N21Click() {
+    FormOption->showModal();
+}
+void TFormMain::N29Click() {
+    FormAbout->showModal();
+}
+void TFormMain::N27Click() {
+    openHelpFile();
+}
+void TFormMain::N28Click() {
+    fx::shellOpen(serviceUrl(QString()));
+}
+void TFormMain::ImgBtn41Click() {
+    fx::shellOpen(serviceUrl(QStringLiteral("/help/helpcenter.jsp")));
+}
+void TFormMain::N31Click() {
+    startUpdater(false);
+}
 
 void TFormMain::showHelpPicture(const QString& fileName) {
     FormHelp->loadPicture(workFile(fileName));
     FormHelp->showModal();
 }
 
-void TFormMain::bsSkinButton2Click() { showHelpPicture(QStringLiteral("管理图片.png")); }
-void TFormMain::bsSkinButton1Click() { showHelpPicture(QStringLiteral("冲印设定.png")); }
+void TFormMain::bsSkinButton2Click() {
+    showHelpPicture(QStringLiteral("管理图片.png"));
+}
+void TFormMain::bsSkinButton1Click() {
+    showHelpPicture(QStringLiteral("冲印设定.png"));
+}
 
 void TFormMain::N34Click() {
     const QString temp = workFile(QStringLiteral("temp"));

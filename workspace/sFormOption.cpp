@@ -18,8 +18,12 @@ const QStringList TFormOption::valueNames = {
     QStringLiteral("usb"),     QStringLiteral("ydyp"), QStringLiteral("jyb")};
 
 namespace {
-QString decodeOutPath(const QString& stored) { return fx::Base64DecodeFolder(stored); }
-QString encodeOutPath(const QString& folder) { return fx::Base64EncodeFolder(folder); }
+QString decodeOutPath(const QString& stored) {
+    return fx::Base64DecodeFolder(stored);
+}
+QString encodeOutPath(const QString& folder) {
+    return fx::Base64EncodeFolder(folder);
+}
 } // namespace
 
 TFormOption::TFormOption() {
@@ -53,7 +57,8 @@ TFormOption::TFormOption() {
         browse[i]->setText(QStringLiteral("..."));
         browse[i]->setAutoRaise(true);
         browse[i]->setGeometry(334, y, 30, 22);
-        QObject::connect(browse[i], &QToolButton::clicked, this, [this, i] { SpeedButtonClick(i); });
+        QObject::connect(browse[i], &QToolButton::clicked, this,
+                         [this, i] { SpeedButtonClick(i); });
     }
     bsSkinButton1 = new QPushButton(QStringLiteral("取消"), this);
     bsSkinButton1->setObjectName(QStringLiteral("bsSkinButton1"));

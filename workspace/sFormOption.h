@@ -23,8 +23,8 @@ public:
     // Fills folderPaths from the settings store (start-up). Never reports.
     void readFolderSettings();
 
-    QLineEdit* edits[8] = {};        // EditSmxj .. EditJyb
-    QToolButton* browse[8] = {};     // SpeedButton2 .. SpeedButton9
+    QLineEdit* edits[8] = {};             // EditSmxj .. EditJyb
+    QToolButton* browse[8] = {};          // SpeedButton2 .. SpeedButton9
     QPushButton* bsSkinButton1 = nullptr; // Cancel
     QPushButton* bsSkinButton2 = nullptr; // OK
 

@@ -2,8 +2,8 @@
 // one-second splash excluded: it is a fixed wait). Run with
 // QT_QPA_PLATFORM=offscreen, or under Xvfb for a real window system.
 #include "app/Sglobal.h"
-#include "platform/Application.h"
 #include "app/StartUp.h"
+#include "platform/Application.h"
 #include "workspace/sFormMain.h"
 
 #include <QDir>

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QSettings>
 
-TempDir::TempDir() { dir_.setAutoRemove(true); }
+TempDir::TempDir() {
+    dir_.setAutoRemove(true);
+}
 
 void TempDir::isolateSettings() {
     QDir(dir_.path()).mkpath("config");

@@ -177,11 +177,11 @@ TEST(VirtualKey, MapsQtKeys) {
         bool keypad;
         int vk;
     } cases[] = {
-        {Qt::Key_Space, false, 0x20},  {Qt::Key_Left, false, 0x25},  {Qt::Key_Down, false, 0x28},
-        {Qt::Key_Delete, false, 0x2E}, {Qt::Key_Home, false, 0x24},  {Qt::Key_End, false, 0x23},
+        {Qt::Key_Space, false, 0x20},  {Qt::Key_Left, false, 0x25},   {Qt::Key_Down, false, 0x28},
+        {Qt::Key_Delete, false, 0x2E}, {Qt::Key_Home, false, 0x24},   {Qt::Key_End, false, 0x23},
         {Qt::Key_PageUp, false, 0x21}, {Qt::Key_Return, false, 0x0D}, {Qt::Key_Enter, true, 0x0D},
-        {Qt::Key_F2, false, 0x71},     {Qt::Key_Z, false, 'Z'},      {Qt::Key_7, false, '7'},
-        {Qt::Key_7, true, 0x67},       {Qt::Key_Plus, true, 0x6B},   {Qt::Key_VolumeUp, false, 0},
+        {Qt::Key_F2, false, 0x71},     {Qt::Key_Z, false, 'Z'},       {Qt::Key_7, false, '7'},
+        {Qt::Key_7, true, 0x67},       {Qt::Key_Plus, true, 0x6B},    {Qt::Key_VolumeUp, false, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(fx::virtualKeyFromQt(c.qt, c.keypad), c.vk) << c.qt;

@@ -1,8 +1,8 @@
 // The settings store, baseinfo.ini, the trash and the skinned controls.
+#include "platform/Settings.h"
 #include "common/TempDir.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
-#include "platform/Settings.h"
 #include "platform/Shell.h"
 #include "platform/SkinControls.h"
 #include "platform/TextCodec.h"

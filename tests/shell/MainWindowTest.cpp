@@ -1,14 +1,14 @@
 // The main window's shell: placement, suggested sizes, key routing, the menu
 // commands that need no service, the splash shape and start-up order.
 #include "app/Sglobal.h"
-#include "controls/SMyShape.h"
 #include "common/WorkFolder.h"
+#include "controls/SMyShape.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 #include "platform/SkinControls.h"
-#include "platform/WebBrowser.h"
 #include "platform/VirtualKey.h"
+#include "platform/WebBrowser.h"
 #include "workspace/sFormMain.h"
 #include "workspace/sFormSplash.h"
 
@@ -47,9 +47,9 @@ TEST(MainWindowPlacement, FollowsTheScreenWidth) {
 
 TEST(SuggestPrintSize, BoundsAreStrictlyGreater) {
     const std::pair<int, const char*> cases[] = {
-        {2001, "8R"}, {2000, "6R"}, {1601, "6R"}, {1600, "5R"}, {1201, "5R"}, {1200, "4R"},
-        {951, "4R"},  {950, "3R"},  {551, "3R"},  {550, "2R"},  {401, "2R"},  {400, "N/A"},
-        {0, "N/A"},   {-5, "N/A"},  {99999, "8R"},
+        {2001, "8R"}, {2000, "6R"}, {1601, "6R"}, {1600, "5R"}, {1201, "5R"},
+        {1200, "4R"}, {951, "4R"},  {950, "3R"},  {551, "3R"},  {550, "2R"},
+        {401, "2R"},  {400, "N/A"}, {0, "N/A"},   {-5, "N/A"},  {99999, "8R"},
     };
     for (const auto& [m, text] : cases)
         EXPECT_EQ(TFormMain::SuggestPrintSize(m), QString::fromLatin1(text)) << m;

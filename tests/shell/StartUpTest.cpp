@@ -1,8 +1,8 @@
 // Start-up: the splash wait and the order in which the windows are made.
+#include "app/StartUp.h"
 #include "app/Sglobal.h"
 #include "common/WorkFolder.h"
 #include "platform/Application.h"
-#include "app/StartUp.h"
 #include "workspace/sFormMain.h"
 #include "workspace/sFormOption.h"
 #include "workspace/sFormSplash.h"
@@ -29,10 +29,10 @@ TEST(StartUp, WindowsAreCreatedOnceInTheirOrder) {
     for (const auto& f : app->forms())
         names << (f ? f->objectName() : QStringLiteral("?"));
     EXPECT_EQ(names, (QStringList{"FormMain", "FormImportPhoto", "FormAdj", "FormUploadPrepare",
-                                  "FormAdjConfirm", "FormAdjDetail", "FormFullScreen",
-                                  "FormMDWiz", "FormOption", "FormAbout", "FormPrice",
-                                  "FormUploadWizard", "FormImportStatus", "FormPriceList",
-                                  "FormUploadStatus", "FormPay", "FormHelp"}));
+                                  "FormAdjConfirm", "FormAdjDetail", "FormFullScreen", "FormMDWiz",
+                                  "FormOption", "FormAbout", "FormPrice", "FormUploadWizard",
+                                  "FormImportStatus", "FormPriceList", "FormUploadStatus",
+                                  "FormPay", "FormHelp"}));
     EXPECT_EQ(app->mainForm(), FormMain);
     EXPECT_EQ(app->forms()[7]->windowTitle(), QStringLiteral("冲印向导"));
     // The folder settings were read after the windows existed: first start,

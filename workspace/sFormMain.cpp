@@ -256,6 +256,7 @@ void TFormMain::AppMinimizeHook() {
 
 void TFormMain::bsSkinPageControl1Changing(bool& allowChange) {
     allowChange = true;
+    printPageChanging();
 }
 
 void TFormMain::bsSkinPageControl1Change() {

@@ -6,9 +6,13 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <array>
 #include <memory>
 
 class QAction;
+class QFrame;
+class MySpeedButton;
+class sPicAdjPanel;
 class QLabel;
 class QScrollArea;
 class QScrollBar;
@@ -22,6 +26,7 @@ class TFormIEPopup;
 namespace fx {
 class PageControl;
 class SkinComboBox;
+class SpinEdit;
 class ImageView;
 class WebBrowser;
 } // namespace fx
@@ -165,7 +170,84 @@ public:
     // The print list's part of the page control's change handler.
     void printPageChange();
     // PRINT-MEMBERS: declarations of the print tab go here.
+    // One of the six print panels with the controls around it (panel n has
+    // Tag n; the controls carry the layout's names as object names).
+    struct PrintSlot {
+        QFrame* group = nullptr;              // bsSkinPanel11..16
+        sPicAdjPanel* panel = nullptr;        // sPicAdjPanel1..6
+        QLabel* nameLabel = nullptr;          // bsSkinLabel2, 5, 8, 11, 14, 17
+        QLabel* pixelLabel = nullptr;         // bsSkinLabel3, 6, 9, 12, 15, 18
+        QLabel* suggestLabel = nullptr;       // bsSkinStdLabel11, 4, 16, 20, 24, 28
+        fx::SkinComboBox* sizeList = nullptr; // bsSkinComboBox3..8
+        fx::SpinEdit* quantity = nullptr;     // bsSkinSpinEdit2..7
+        TImgBtn* rotateLeft = nullptr;        // ImgBtn19, 21, ... 29
+        TImgBtn* rotateRight = nullptr;       // ImgBtn20, 22, ... 30
+        MySpeedButton* fill = nullptr;        // SpeedButton29, 34, ... 54
+        MySpeedButton* fit = nullptr;         // SpeedButton30, 35, ... 55
+        MySpeedButton* glossy = nullptr;      // MySpeedButton1, 3, ... 11
+        MySpeedButton* matte = nullptr;       // MySpeedButton2, 4, ... 12
+        QLabel* sizeCaption = nullptr;        // "规格"
+        QLabel* quantityCaption = nullptr;    // "数量"
+        QLabel* suggestCaption = nullptr;     // "建议"
+    };
+    static constexpr int kPrintSlots = 6;
+    std::array<PrintSlot, kPrintSlots> printSlots;
+    QLabel* bsSkinStdLabel8 = nullptr;           // page label
+    QScrollBar* bsSkinScrollBar3 = nullptr;      // page position
+    fx::SkinComboBox* bsSkinComboBox2 = nullptr; // apply to all: size
+    fx::SkinComboBox* bsSkinComboBox9 = nullptr; // apply to all: paper
+    fx::SpinEdit* bsSkinSpinEdit1 = nullptr;     // apply to all: quantity
+    QList<QLabel*> applyCaptions;                // "全部冲印", "各", "张"
+    TImgBtn *ImgBtn31 = nullptr, *ImgBtn32 = nullptr, *ImgBtn33 = nullptr, *ImgBtn34 = nullptr,
+            *ImgBtn35 = nullptr, *ImgBtn36 = nullptr, *ImgBtn39 = nullptr;
 
+    // slot: 1..6 throughout, as the panels' Tags.
+    PrintSlot& printSlot(int slot) { return printSlots[size_t(slot - 1)]; }
+    // The photo a panel shows, when the list still holds it where the panel
+    // says, under the panel's name and path; otherwise none.
+    SMyShape* photoOfPanel(const sPicAdjPanel* panel) const;
+    // A photo's file was turned from the print tab: the library's preview,
+    // if it shows that photo, loads it again, so a later edit there does not
+    // write the picture from before the turn over it.
+    void previewFollowsFile(const QString& path);
+    void ResetPanels();
+    void FillPanel(int slot, SMyShape* photo, int index);
+    void LayoutPrintPanels();
+    void ImgBtn31Click();          // back to the library
+    void ImgBtn33Click();          // previous page
+    void ImgBtn34Click();          // next page
+    void bsSkinScrollBar3Change(); // page change
+    // Leaving the print tab (the page control's changing event).
+    void printPageChanging();
+    // Right-click on a print panel: its name label shows whether it is printed.
+    void sPicAdjPanelMouseUp(sPicAdjPanel* sender, Qt::MouseButton button);
+    void sPicAdjPanel1DblClick(sPicAdjPanel* sender); // all six: the single-photo dialog
+    // The print settings of one slot (sFormMainPrintSettings.cpp).
+    void ResetPanelOffsets(int slot);
+    void rotatePanel(int slot, bool left); // ImgBtn19Click .. ImgBtn30Click
+    void fillClick(int slot);              // SpeedButton29Click, 34, ... 54
+    void fitClick(int slot);               // SpeedButton30Click, 35, ... 55
+    void sizeListChange(int slot);         // bsSkinComboBox3Change .. 8
+    void quantityChange(int slot);         // bsSkinSpinEdit2Change .. 7
+    void MySpeedButton1Click();            // glossy, all six
+    void MySpeedButton2Click();            // matte, all six
+    void ImgBtn36Click();                  // apply to all checked photos
+
+private:
+    void buildPrintSlot(int slot);
+    void buildPrintBars();
+    void placePrintSlot(int slot, int mode);
+    void placePrintBars(int mode);
+    void enterPrintList();
+    // Clears the panels, counts the checked photos and fills the page that
+    // starts at ordinal start.
+    void fillPrintPage(int start);
+    void setPrintScrollMax(int maximum);
+    void showLibraryTab();
+    void setPaper(int code);
+    void applyAdjDetail(sPicAdjPanel* panel);
+
+public:
 protected:
     void FormCreate() override;
     void FormActivate() override;

@@ -1,0 +1,41 @@
+#include "workspace/PanelSettings.h"
+
+#include "controls/sPicAdjPanel.h"
+#include "platform/image/ImageIO.h"
+#include "platform/image/ImageOps.h"
+
+void PanelSettings::fill(sPicAdjPanel* panel, int sizeId) {
+    panel->setExpireOffset(0, 0);
+    panel->SetPrintMode(panel->expireHeight() > panel->expireWidth() ? 3 : 1);
+    panel->SetPrintScale(sizeId);
+}
+
+void PanelSettings::fit(sPicAdjPanel* panel, int sizeId) {
+    panel->setExpireOffset(0, 0);
+    panel->SetPrintMode(2);
+    panel->SetPrintScale(sizeId);
+}
+
+void PanelSettings::resize(sPicAdjPanel* panel, int sizeId) {
+    panel->setExpireOffset(0, 0);
+    panel->SetPrintScale(sizeId);
+}
+
+QImage PanelSettings::rotateFile(const QString& path, bool left, Save save) {
+    fx::SaveParams params;
+    QImage picture = fx::ImageIO::load(path, &params);
+    if (save == Save::Corrected) {
+        params.jpegQuality = 100;
+        if (params.dpiX == 1)
+            params.dpiX = 96;
+        if (params.dpiY == 1)
+            params.dpiY = 96;
+    } else {
+        params.jpegQuality = fx::SaveParams::DefaultJpegQuality;
+    }
+    picture = fx::ImageOps::rotated(picture, left ? 90 : -90);
+    // The pixels are turned now; an orientation tag would turn them again.
+    params.resetOrientation();
+    fx::ImageIO::save(picture, path, params);
+    return picture;
+}

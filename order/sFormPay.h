@@ -1,14 +1,43 @@
 #pragma once
 #include "platform/Form.h"
 
-// Created at start-up; its contents come with the window's own work.
+class QLabel;
+class QPushButton;
+namespace fx {
+class Notebook;
+}
+
+// The account payment wizard: shows the order's amount, pays it from the
+// customer's account with the service and shows the service's answer.
+// Pages by name: "Page1" amount, "Page2" waiting, "Page3" result.
 class TFormPay : public fx::Form {
 public:
-    TFormPay() : fx::Form(nullptr, true) {
-        setObjectName(QStringLiteral("FormPay"));
-        setWindowTitle(QStringLiteral("朗印帐户支付向导"));
-        setClientSize(413, 272);
-    }
+    TFormPay();
+
+    void bsSkinButton1Click(); // "下一步(&N)": pay
+    void bsSkinButton6Click(); // "取消"
+    void bsSkinButton2Click(); // "完成(&F)"
+
+    // The result page's text as shown (lines joined by line breaks).
+    QString resultText() const;
+
+    QLabel* Image1 = nullptr;
+    fx::Notebook* bsSkinNotebook1 = nullptr;
+    QLabel* bsSkinTextLabel1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr; // the amount
+    QPushButton* bsSkinButton1 = nullptr;
+    QPushButton* bsSkinButton6 = nullptr;
+    QLabel* bsSkinTextLabel5 = nullptr;
+    QLabel* bsSkinTextLabel2 = nullptr; // the result
+    QPushButton* bsSkinButton2 = nullptr;
+
+protected:
+    void FormShow() override;
+
+private:
+    QStringList resultLines_;
+    bool paying_ = false;
 };
 
 inline TFormPay* FormPay = nullptr;

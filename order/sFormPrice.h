@@ -1,14 +1,23 @@
 #pragma once
 #include "platform/Form.h"
 
-// Created at start-up; its contents come with the window's own work.
+#include <QStringList>
+
+class QPlainTextEdit;
+class QPushButton;
+
+// The price summary: the prints picked per size and the price table, as
+// lines of text in a read-only box.
 class TFormPrice : public fx::Form {
 public:
-    TFormPrice() : fx::Form(nullptr, true) {
-        setObjectName(QStringLiteral("FormPrice"));
-        setWindowTitle(QStringLiteral("详细价格清单"));
-        setClientSize(516, 360);
-    }
+    TFormPrice();
+
+    // Replaces the box's lines.
+    void showLines(const QStringList& lines);
+    QStringList lines() const;
+
+    QPlainTextEdit* Memo1 = nullptr;
+    QPushButton* bsSkinButton1 = nullptr; // "确定"
 };
 
 inline TFormPrice* FormPrice = nullptr;

@@ -1,14 +1,23 @@
 #pragma once
+#include "order/Prices.h"
 #include "platform/Form.h"
 
-// Created at start-up; its contents come with the window's own work.
+class QPushButton;
+class QTreeWidget;
+
+// The price list: one row per print size with the non-member, member and
+// VIP member price.
 class TFormPriceList : public fx::Form {
 public:
-    TFormPriceList() : fx::Form(nullptr, true) {
-        setObjectName(QStringLiteral("FormPriceList"));
-        setWindowTitle(QStringLiteral("价格列表"));
-        setClientSize(422, 229);
-    }
+    TFormPriceList();
+
+    // Replaces the list's rows.
+    void fill(const QList<fx::PriceListRow>& rows);
+    // Rows are never edited in place.
+    void bsSkinListView1Editing(bool& allowEdit) { allowEdit = false; }
+
+    QTreeWidget* bsSkinListView1 = nullptr;
+    QPushButton* bsSkinButton1 = nullptr; // "确定"
 };
 
 inline TFormPriceList* FormPriceList = nullptr;

@@ -1,0 +1,133 @@
+#include "order/ServiceTables.h"
+
+#include "app/Sglobal.h"
+#include "order/Prices.h"
+#include "order/TableReader.h"
+#include "platform/Exception.h"
+#include "platform/TextCodec.h"
+#include "service/ServiceCalls.h"
+#include "service/ServiceContext.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <string>
+
+namespace {
+
+template <class T> void appendRows(QList<T*>* list, const QList<T>& rows) {
+    for (const T& r : rows)
+        list->append(new T(r));
+}
+
+QString replyText(const std::string& gbk) {
+    return fx::fromGbk(QByteArray::fromStdString(gbk));
+}
+
+using TableCall = int (*)(struct soap*, const char*, const char*, std::string&);
+enum class Fetched { Failed, Empty, Read };
+
+// One table operation and the reading of its reply. An empty reply is
+// reported as Empty only where the caller allows it; elsewhere it is a text
+// that is no table.
+template <class T, class Reader>
+Fetched fetchTable(TableCall call, Reader reader, bool emptyAllowed, QList<T>& rows,
+                   QString* readError) {
+    std::string text;
+    if (call(&serviceContext, nullptr, nullptr, text) != 0)
+        return Fetched::Failed;
+    if (emptyAllowed && text.empty())
+        return Fetched::Empty;
+    try {
+        rows = reader(replyText(text));
+        return Fetched::Read;
+    } catch (const fx::Exception& e) {
+        if (readError)
+            *readError = e.message();
+        return Fetched::Failed;
+    }
+}
+
+} // namespace
+
+int loadServiceTables(QString* readError) {
+    if (readError)
+        readError->clear();
+    freeAreaAndShipLists();
+
+    QList<shipstyle_struct> styles;
+    if (fetchTable(callGetshipstyle, fx::readShipStyleTable, false, styles, readError) !=
+        Fetched::Read)
+        return -1;
+    appendRows(shipStyleList, styles);
+
+    QList<area_struct> areas;
+    if (fetchTable(callGetDeliver, fx::readAreaTable, false, areas, readError) != Fetched::Read)
+        return -1;
+    appendRows(areaList, areas);
+
+    // An empty price text keeps the price rows read before.
+    QList<printprice_struct> prices;
+    switch (fetchTable(callGetPrintPrice, fx::readPriceTable, true, prices, readError)) {
+    case Fetched::Failed:
+        return -1;
+    case Fetched::Empty:
+        return 1;
+    case Fetched::Read:
+        break;
+    }
+    freePriceList();
+    appendRows(priceList, prices);
+    return 1;
+}
+
+QList<area_struct*> provinceRows() {
+    return cityRows(0);
+}
+
+QList<area_struct*> cityRows(int provinceId) {
+    QList<area_struct*> out;
+    if (!areaList)
+        return out;
+    for (area_struct* a : *areaList) {
+        if (a && a->PARENT_ID == provinceId)
+            out.append(a);
+    }
+    return out;
+}
+
+void loadLocalPriceFile() {
+    const QString path = workFile(QStringLiteral("printprice.xml"));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw fx::EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
+                                  .arg(QDir::toNativeSeparators(path), f.errorString()));
+    // A table never needs more bytes than characters times four (UTF-8);
+    // anything larger is refused before it is read.
+    const qint64 cap = qint64(fx::maxTableChars) * 4;
+    if (f.size() > cap)
+        throw fx::EFOpenError(
+            QStringLiteral("File \"%1\" is too large.").arg(QDir::toNativeSeparators(path)));
+    const QByteArray bytes = f.read(cap + 1);
+    if (bytes.size() > cap)
+        throw fx::EFOpenError(
+            QStringLiteral("File \"%1\" is too large.").arg(QDir::toNativeSeparators(path)));
+    const QList<printprice_struct> rows = fx::readPriceTable(fx::decodeTableFile(bytes));
+    freePriceList();
+    appendRows(priceList, rows);
+}
+
+QStringList fillCostSummary() {
+    QList<fx::PrintCount> items;
+    if (uploadFileList) {
+        for (const file_struct* f : *uploadFileList) {
+            if (f)
+                items.append({f->printSize, f->printCount});
+        }
+    }
+    const QList<printprice_struct*> none;
+    const fx::CostSummary s =
+        fx::costSummary(priceList ? *priceList : none, items, myinfo.memberLevel, myinfo.shipFee);
+    myinfo.printTotal = fx::clampFen(s.subtotal);
+    return s.lines;
+}

@@ -1,0 +1,153 @@
+// Loading the service tables and the local price file into the shared lists.
+#include "order/ServiceTables.h"
+#include "PricesFixture.h"
+#include "app/Sglobal.h"
+#include "platform/Exception.h"
+#include "platform/TextCodec.h"
+
+using fxstub::Reply;
+
+namespace {
+std::string gbk(const QString& text) {
+    return fx::toGbk(text).toStdString();
+}
+} // namespace
+
+TEST_F(PricesTest, LoadsTheThreeServiceTables) {
+    QString error = "old";
+    ASSERT_EQ(loadServiceTables(&error), 1);
+    EXPECT_TRUE(error.isEmpty());
+    ASSERT_EQ(shipStyleList->size(), 2);
+    EXPECT_EQ(shipStyleList->at(0)->AREA_NAME, "北京");
+    EXPECT_EQ(shipStyleList->at(0)->SHIP_STYLE, "快递货到付款");
+    EXPECT_EQ(shipStyleList->at(0)->SHIP_FEE, 1000);
+    EXPECT_EQ(shipStyleList->at(1)->COMMENT, "a & b");
+    ASSERT_EQ(areaList->size(), 4);
+    EXPECT_EQ(areaList->at(0)->NAME, "北京市");
+    ASSERT_EQ(priceList->size(), 10);
+    EXPECT_EQ(priceList->at(3)->PRINT_TYPE, "4R-4X6");
+    EXPECT_EQ(priceList->at(3)->PRICE_A, 90);
+
+    const QList<area_struct*> provinces = provinceRows();
+    ASSERT_EQ(provinces.size(), 2);
+    EXPECT_EQ(provinces[1]->NAME, "河北");
+    ASSERT_EQ(cityRows(2).size(), 1);
+    EXPECT_EQ(cityRows(2)[0]->NAME, "石家庄");
+
+    // The calls went out in the order shipping styles, areas, prices.
+    const auto requests = stub.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].operation, "getshipstyle");
+    EXPECT_EQ(requests[1].operation, "getDeliver");
+    EXPECT_EQ(requests[2].operation, "getPrintPrice");
+
+    // A second load reads the new texts, and replaces rather than adds.
+    stub.setTable("getDeliver", gbk("<areas><row><ID>5</ID><NAME>上海市</NAME>"
+                                    "<PARENT_ID>0</PARENT_ID></row></areas>"));
+    ASSERT_EQ(loadServiceTables(), 1);
+    EXPECT_EQ(shipStyleList->size(), 2);
+    ASSERT_EQ(areaList->size(), 1);
+    EXPECT_EQ(areaList->at(0)->NAME, "上海市");
+    EXPECT_EQ(priceList->size(), 10);
+}
+
+TEST_F(PricesTest, FailedExchangesLeaveTheListsAsFarAsTheLoadGot) {
+    addPrice(4, "kept", 1, 2, 3);
+
+    stub.script(Reply::Fault);
+    EXPECT_EQ(loadServiceTables(), -1);
+    EXPECT_TRUE(shipStyleList->isEmpty());
+    EXPECT_TRUE(areaList->isEmpty());
+    EXPECT_EQ(priceList->size(), 1);
+
+    stub.script(Reply::Normal);
+    stub.script(Reply::NotFound);
+    EXPECT_EQ(loadServiceTables(), -1);
+    EXPECT_EQ(shipStyleList->size(), 2);
+    EXPECT_TRUE(areaList->isEmpty());
+
+    stub.script(Reply::Normal);
+    stub.script(Reply::Normal);
+    stub.script(Reply::Garbage);
+    QString error;
+    EXPECT_EQ(loadServiceTables(&error), -1);
+    EXPECT_TRUE(error.isEmpty()); // an exchange failure, not a table error
+    EXPECT_EQ(areaList->size(), 4);
+    ASSERT_EQ(priceList->size(), 1);
+    EXPECT_EQ(priceList->at(0)->PRINT_TYPE, "kept");
+}
+
+TEST_F(PricesTest, EmptyPriceTextKeepsEarlierRows) {
+    addPrice(4, "from the file", 1, 2, 3);
+    stub.setTable("getPrintPrice", "");
+    EXPECT_EQ(loadServiceTables(), 1);
+    ASSERT_EQ(priceList->size(), 1);
+    EXPECT_EQ(priceList->at(0)->PRINT_TYPE, "from the file");
+}
+
+TEST_F(PricesTest, UnreadableTablesFailTheLoadWithAText) {
+    addPrice(4, "kept", 1, 2, 3);
+    // An empty area text is no table: the load fails instead of leaving the
+    // customer without provinces.
+    stub.setTable("getDeliver", "");
+    QString error;
+    EXPECT_EQ(loadServiceTables(&error), -1);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(areaList->isEmpty());
+
+    // A broken price table does not touch the rows there were.
+    stub.setTable("getDeliver", gbk("<areas/>"));
+    stub.setTable("getPrintPrice", "<printprice><row><ID>1</ID></row></printprice>");
+    EXPECT_EQ(loadServiceTables(&error), -1);
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_EQ(priceList->size(), 1);
+    EXPECT_EQ(priceList->at(0)->PRINT_TYPE, "kept");
+}
+
+TEST_F(PricesTest, LocalPriceFile) {
+    // Missing: a file error, the list unchanged.
+    addPrice(1, "kept", 1, 2, 3);
+    EXPECT_THROW(loadLocalPriceFile(), fx::EFOpenError);
+    EXPECT_EQ(priceList->size(), 1);
+
+    // Not a table: a table error, the list unchanged.
+    writeFile("printprice.xml", "<printprice><row><ID>1</ID></row>");
+    EXPECT_THROW(loadLocalPriceFile(), fx::Exception);
+    EXPECT_EQ(priceList->at(0)->PRINT_TYPE, "kept");
+
+    // GBK, as older price files are written.
+    writeFile("printprice.xml",
+              "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n" +
+                  fx::toGbk("<printprice>\r\n" + priceRowXml(4, "四寸", 90, 81, 72) +
+                            priceRowXml(1, "2R", 300, 270, 240) + "</printprice>"));
+    loadLocalPriceFile();
+    ASSERT_EQ(priceList->size(), 2);
+    EXPECT_EQ(priceList->at(0)->PRINT_TYPE, "四寸");
+    EXPECT_EQ(priceList->at(1)->PRICE_C, 240);
+}
+
+TEST_F(PricesTest, CostSummaryOfTheUploadList) {
+    addPrice(1, "2R", 100, 120, 150);
+    addPrice(4, "4R-4X6", 90, 81, 72);
+    auto addFile = [](int size, int count) {
+        auto* f = new file_struct;
+        f->printSize = size;
+        f->printCount = count;
+        uploadFileList->append(f);
+    };
+    addFile(1, 3);
+    addFile(1, 1);
+    addFile(9, 5); // no price row: not charged
+    myinfo.memberLevel = 3;
+    myinfo.shipFee = 1000;
+    myinfo.printTotal = 77;
+    const QStringList lines = fillCostSummary();
+    EXPECT_EQ(myinfo.printTotal, 600);
+    EXPECT_TRUE(lines.contains("          2R                  -     4张      ￥6.00  元"));
+    EXPECT_TRUE(lines.contains("                          合计            ￥ 16.00元"));
+
+    qDeleteAll(*uploadFileList);
+    uploadFileList->clear();
+    fillCostSummary();
+    EXPECT_EQ(myinfo.printTotal, 0);
+}

@@ -28,15 +28,15 @@ struct printprice_struct {
 };
 
 struct file_struct {
-    int paper = 0;
-    int printSize = 0;
+    int paper = 0;      // 1 glossy, 2 matte
+    int printSize = 0;  // print size id 1..10
     int printCount = 0;
-    QString fileName;
-    QString filePath;
-    qint64 fileSize = 0;
-    QString sizeCode;
-    int pixelX = 0;
-    int pixelY = 0;
-    int status = 0;
+    QString fileName;   // the photo's name, sent as the remote file name
+    QString destPath;   // the upload copy that is sent
+    int destSize = 0;   // bytes of the copy; the upload measures it again
+    QString sizeCode;   // sent with the finished file
+    int realPixelX = 0; // width of the copy
+    int realPixelY = 0; // height of the copy
+    int status = 0;     // 1 sending, 2 sent, -1 failed
     QString statusText;
 };

@@ -1,5 +1,7 @@
 #include "app/StartUp.h"
 
+#include "order/PriceCommands.h"
+#include "order/UploadCommand.h"
 #include "order/sFormPay.h"
 #include "order/sFormPrice.h"
 #include "order/sFormPriceList.h"
@@ -57,6 +59,9 @@ void createForms(fx::Application& app) {
     app.createForm(FormUploadStatus);
     app.createForm(FormPay);
     app.createForm(FormHelp);
+    // The main window's order buttons lead into the order code.
+    registerUploadCommand();
+    registerPriceCommands();
 }
 
 void readSavedSettings() {

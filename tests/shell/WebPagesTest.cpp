@@ -1,6 +1,7 @@
 // Help, web pages and pop-up windows: what the main window hands to the
 // desktop, caught by URL handlers instead of a real browser.
 #include "app/Sglobal.h"
+#include "common/UrlCatcher.h"
 #include "common/WorkFolder.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
@@ -10,7 +11,6 @@
 #include "workspace/sFormIEPopup.h"
 #include "workspace/sFormMain.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QPointer>
 #include <QSettings>
@@ -21,26 +21,15 @@
 
 namespace {
 
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
 
 class WebFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* scheme : {"http", "file", "mailto"})
-            QDesktopServices::setUrlHandler(scheme, &catcher, "open");
         FormMain = main = new TFormMain();
         main->doCreate();
         FormHelp = new TFormHelp();
     }
     void TearDown() override {
-        for (const char* scheme : {"http", "file", "mailto"})
-            QDesktopServices::unsetUrlHandler(scheme);
         FormHelp->destroyForm();
         FormHelp = nullptr;
         main->destroyForm();
@@ -110,4 +99,3 @@ TEST_F(WebFixture, PopupsChainAndFreeThemselves) {
     EXPECT_TRUE(popup2.isNull());
 }
 
-#include "WebPagesTest.moc"

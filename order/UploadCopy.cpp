@@ -1,0 +1,73 @@
+#include "order/UploadCopy.h"
+
+#include "app/Sglobal.h"
+#include "platform/image/ImageIO.h"
+#include "platform/image/ImageOps.h"
+
+#include <QFile>
+#include <exception>
+
+const QString UploadCopy::TooLargeText = QStringLiteral("文件长度超过限制，将不上传。");
+const QString UploadCopy::ProcessingErrorText = QStringLiteral("文件处理过程中出错，将不上传。");
+
+QString UploadCopy::destFilePath(const QString& outDir, int index, const QString& fileName) {
+    return outDir + QLatin1Char('/') + QString::number(index) + QLatin1Char('_') + fileName;
+}
+
+QString UploadCopy::failedFilePath(const QString& outDir, const QString& fileName) {
+    return outDir + QLatin1Char('/') + fileName;
+}
+
+CopyResult UploadCopy::make(const CopyRequest& request) {
+    CopyResult r;
+    try {
+        const QString dest = destFilePath(outDir_, request.index, request.fileName);
+        fx::SaveParams params;
+        const QImage source = fx::ImageIO::load(request.fullPath, &params);
+        const CopyPlan plan = CopyGeometry::plan(source.size(), request.crop);
+
+        QImage copy;
+        if (plan.pad) {
+            copy = fx::ImageOps::created(plan.canvas, Qt::white, source.format());
+            fx::ImageOps::copyRect(source, plan.source, copy, plan.at);
+        } else {
+            copy = fx::ImageOps::copied(source, plan.source);
+        }
+        if (copy.isNull())
+            throw std::bad_alloc();
+
+        // The loaded file's parameters go on; prints are made from the best
+        // JPEG, and "1 dpi" from some cameras would print at a silly size.
+        params.jpegQuality = 100;
+        if (params.dpiY == 1)
+            params.dpiY = 96;
+        if (params.dpiX == 1)
+            params.dpiX = 96;
+        fx::ImageIO::save(copy, dest, params);
+        r.saved = true;
+        r.destPath = dest;
+        r.realPixelX = copy.width();
+        r.realPixelY = copy.height();
+
+        const qint64 size = fileSizeOfPath(dest);
+        r.destSize = int(qMin<qint64>(size, INT_MAX));
+        if (!fitsLimit(size)) {
+            r.dealFailed = true;
+            r.destComment = TooLargeText;
+        }
+    } catch (const std::exception&) {
+        r.dealFailed = true;
+        r.destComment = ProcessingErrorText;
+        // The size of an earlier copy would be shown against this failure.
+        r.destSize = 0;
+        // The placeholder never empties a file with content: its name can be
+        // another photo's copy ("1_b.jpg") or, for photos kept in the temp
+        // folder itself, the photo.
+        QFile f(failedFilePath(outDir_, request.fileName));
+        if (!f.exists() || f.size() == 0) {
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                f.close();
+        }
+    }
+    return r;
+}

@@ -1,0 +1,270 @@
+// Upload copies of the checked photos, the preparation worker and window,
+// and the upload list built from their results.
+#include "UploadTestSupport.h"
+#include "app/Records.h"
+#include "app/Sglobal.h"
+#include "common/TempDir.h"
+#include "controls/SMyShape.h"
+#include "order/SizeCodes.h"
+#include "order/ThreadUploadPrepare.h"
+#include "order/UploadCopy.h"
+#include "order/UploadList.h"
+#include "order/sFormUploadPrepare.h"
+#include "platform/image/ImageIO.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class PrepareTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir(tmp.path()).mkpath("photos");
+        QDir(tmp.path()).mkpath("temp");
+        out = tmp.file("temp");
+    }
+
+    QString photo(const QString& name, QSize size, QColor colour = Qt::red, int dpi = 72) {
+        const QString path = tmp.file("photos/" + name);
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(colour);
+        fx::SaveParams p;
+        p.jpegQuality = 75;
+        p.dpiX = p.dpiY = dpi;
+        fx::ImageIO::save(img, path, p);
+        return path;
+    }
+
+    CopyRequest request(const QString& name, int index, CropSettings crop = {}) {
+        CopyRequest r;
+        r.fullPath = tmp.file("photos/" + name);
+        r.fileName = name;
+        r.index = index;
+        r.crop = crop;
+        return r;
+    }
+
+    // A tile as folder loading leaves it, checked or not.
+    SMyShape* tile(const QString& name, bool checked) {
+        auto* t = new SMyShape();
+        tiles.emplace_back(t);
+        t->FullPath = tmp.file("photos/" + name);
+        t->SetFileName(name);
+        t->SetCheck(checked);
+        t->PrintSize = 4;
+        t->PrintMode = 1;
+        t->expireLeft = SMyShape::kCropUnset;
+        t->printModeW = 60;
+        t->printModeH = 40;
+        t->paper = 2;
+        t->printCount = 3;
+        return t;
+    }
+
+    TempDir tmp;
+    QString out;
+    std::vector<std::unique_ptr<SMyShape>> tiles;
+};
+
+CropSettings crop(int mode, int aspectH, int aspectW) {
+    CropSettings s;
+    s.printMode = mode;
+    s.printModeH = aspectH;
+    s.printModeW = aspectW;
+    return s;
+}
+
+} // namespace
+
+TEST_F(PrepareTest, CopyIsCutAndSavedAsTheServiceWantsIt) {
+    photo("a.jpg", {300, 200}, Qt::red, 1);
+    photo("b.jpg", {300, 200}, Qt::red, 72);
+    UploadCopy maker(out);
+
+    const CopyResult a = maker.make(request("a.jpg", 4, crop(1, 45, 60)));
+    ASSERT_FALSE(a.dealFailed) << a.destComment.toStdString();
+    EXPECT_TRUE(a.destComment.isEmpty());
+    EXPECT_TRUE(a.saved);
+    EXPECT_EQ(a.destPath, out + "/4_a.jpg");
+    EXPECT_EQ(a.realPixelX, 266);
+    EXPECT_EQ(a.realPixelY, 200);
+    EXPECT_EQ(a.destSize, QFileInfo(a.destPath).size());
+    fx::SaveParams saved;
+    const QImage copy = fx::ImageIO::load(a.destPath, &saved);
+    EXPECT_EQ(copy.size(), QSize(266, 200));
+    EXPECT_GE(saved.jpegQuality, 98);
+    // A camera's "1 dpi" becomes 96; a real resolution stays.
+    EXPECT_EQ(saved.dpiX, 96);
+    EXPECT_EQ(saved.dpiY, 96);
+
+    const CopyResult b = maker.make(request("b.jpg", 0, crop(1, 45, 60)));
+    fx::SaveParams savedB;
+    fx::ImageIO::load(b.destPath, &savedB);
+    EXPECT_EQ(savedB.dpiX, 72);
+    EXPECT_EQ(savedB.dpiY, 72);
+}
+
+TEST_F(PrepareTest, BitmapStaysABitmapAndPaddingIsWhite) {
+    photo("p.bmp", {300, 200}, Qt::red);
+    UploadCopy maker(out);
+    CropSettings s = crop(2, 45, 60);
+    s.expireTop = 10;
+    s.panelHeight = 90;
+    const CopyResult r = maker.make(request("p.bmp", 2, s));
+    ASSERT_FALSE(r.dealFailed);
+    EXPECT_EQ(r.destPath, out + "/2_p.bmp");
+    QFile f(r.destPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.read(2), QByteArray("BM"));
+    f.close();
+
+    // 300 x cut(300 * 45 / 60) = 225; top cut(10 * 225 / 90) = 25.
+    const QImage copy = fx::ImageIO::load(r.destPath);
+    ASSERT_EQ(copy.size(), QSize(300, 225));
+    EXPECT_EQ(QColor(copy.pixel(150, 10)), QColor(Qt::white));
+    EXPECT_EQ(QColor(copy.pixel(150, 25)), QColor(Qt::red));
+    EXPECT_EQ(QColor(copy.pixel(150, 224)), QColor(Qt::red));
+    EXPECT_EQ(r.realPixelX, 300);
+    EXPECT_EQ(r.realPixelY, 225);
+}
+
+TEST_F(PrepareTest, CopiesOverTheLimitAreRefusedButKept) {
+    EXPECT_TRUE(UploadCopy::fitsLimit(8'000'000));
+    EXPECT_FALSE(UploadCopy::fitsLimit(8'000'001));
+
+    // 24-bit bitmaps: 54 + 6000 x rows bytes.
+    photo("under.bmp", {2000, 1333});
+    photo("over.bmp", {2000, 1334});
+    UploadCopy maker(out);
+    const CopyResult under = maker.make(request("under.bmp", 0, crop(1, 1333, 2000)));
+    EXPECT_FALSE(under.dealFailed);
+    EXPECT_EQ(under.destSize, 7'998'054);
+
+    const CopyResult over = maker.make(request("over.bmp", 1, crop(1, 1334, 2000)));
+    EXPECT_TRUE(over.dealFailed);
+    EXPECT_EQ(over.destComment, QStringLiteral("文件长度超过限制，将不上传。"));
+    EXPECT_EQ(over.destSize, 8'004'054);
+    EXPECT_TRUE(QFileInfo::exists(out + "/1_over.bmp"));
+}
+
+TEST_F(PrepareTest, ProcessingErrorLeavesAnEmptyFileOfThePhotosName) {
+    UploadCopy maker(out);
+    const CopyResult missing = maker.make(request("gone.jpg", 0, crop(1, 40, 60)));
+    EXPECT_TRUE(missing.dealFailed);
+    EXPECT_FALSE(missing.saved);
+    EXPECT_EQ(missing.destComment, QStringLiteral("文件处理过程中出错，将不上传。"));
+    ASSERT_TRUE(QFileInfo::exists(out + "/gone.jpg"));
+    EXPECT_EQ(QFileInfo(out + "/gone.jpg").size(), 0);
+
+    // No aspect: the arithmetic fails, which is a processing error too.
+    photo("flat.jpg", {300, 200});
+    const CopyResult flat = maker.make(request("flat.jpg", 1, crop(1, 40, 0)));
+    EXPECT_TRUE(flat.dealFailed);
+    EXPECT_TRUE(QFileInfo::exists(out + "/flat.jpg"));
+
+    // The placeholder never empties a file with content: here the copy of the
+    // photo "b.jpg" at 1, which a failing photo named "1_b.jpg" would hit.
+    photo("b.jpg", {300, 200});
+    ASSERT_FALSE(maker.make(request("b.jpg", 1, crop(1, 40, 60))).dealFailed);
+    const qint64 copySize = QFileInfo(out + "/1_b.jpg").size();
+    ASSERT_GT(copySize, 0);
+    EXPECT_TRUE(maker.make(request("1_b.jpg", 5, crop(1, 40, 60))).dealFailed);
+    EXPECT_EQ(QFileInfo(out + "/1_b.jpg").size(), copySize);
+}
+
+TEST_F(PrepareTest, WorkerPreparesCheckedPhotosAndTheListTakesTheGoodOnes) {
+    photo("a.jpg", {300, 200});
+    photo("b.jpg", {300, 200});
+    QList<SMyShape*> photos{tile("a.jpg", false), tile("b.jpg", true), tile("c.jpg", true)};
+    photos[2]->destPath = "earlier";
+    photos[2]->destSize = 1234;
+
+    MessageRecorder window;
+    auto* worker = new ThreadUploadPrepare(false, out, &window, &photos);
+    Q_UNUSED(worker);
+    ASSERT_TRUE(waitUntil([&] {
+        return !window.messages.empty() && window.messages.back().msg == fx::WM_PREPARE_DONE;
+    }));
+    ASSERT_EQ(window.messages.size(), 3u);
+    EXPECT_EQ(window.messages[0].msg, fx::WM_PREPARE_PROGRESS);
+    EXPECT_EQ(window.messages[0].wParam, 1);
+    EXPECT_EQ(window.messages[1].wParam, 2);
+    EXPECT_EQ(window.messages[2].wParam, 2);
+
+    EXPECT_TRUE(photos[0]->destPath.isEmpty());
+    EXPECT_FALSE(photos[1]->dealFailed);
+    EXPECT_EQ(photos[1]->destPath, out + "/1_b.jpg");
+    EXPECT_EQ(photos[1]->realPixelX, 300);
+    EXPECT_EQ(photos[1]->realPixelY, 200);
+    EXPECT_GT(photos[1]->destSize, 0);
+    EXPECT_TRUE(photos[2]->dealFailed);
+    EXPECT_EQ(photos[2]->destPath, "earlier"); // replaced only by a saved copy
+    EXPECT_EQ(photos[2]->destSize, 0);
+    EXPECT_TRUE(QFileInfo::exists(out + "/c.jpg"));
+
+    QList<file_struct*> list{new file_struct, new file_struct};
+    UploadListSummary s = UploadList::rebuild(photos, list);
+    EXPECT_EQ(s.checked, 2);
+    EXPECT_EQ(s.uploadable, 1);
+    EXPECT_EQ(s.label(), QStringLiteral("共2张图片需要上传，处理后，可以上传的图片为1张"));
+    ASSERT_EQ(s.rows.size(), 2);
+    EXPECT_EQ(s.rows[1].fileName, "c.jpg");
+    EXPECT_EQ(s.rows[1].comment, QStringLiteral("文件处理过程中出错，将不上传。"));
+    ASSERT_EQ(list.size(), 1);
+    const file_struct& f = *list[0];
+    EXPECT_EQ(f.fileName, "b.jpg");
+    EXPECT_EQ(f.destPath, out + "/1_b.jpg");
+    EXPECT_EQ(f.destSize, photos[1]->destSize);
+    EXPECT_EQ(f.paper, 2);
+    EXPECT_EQ(f.printSize, 4);
+    EXPECT_EQ(f.printCount, 3);
+    EXPECT_EQ(f.sizeCode, "4R");
+    EXPECT_EQ(f.realPixelX, 300);
+    EXPECT_EQ(f.realPixelY, 200);
+    EXPECT_EQ(f.statusText, QStringLiteral("等待上传"));
+
+    // The photo that failed succeeds the next time: empty remark, an entry.
+    photo("c.jpg", {200, 300});
+    window.messages.clear();
+    new ThreadUploadPrepare(false, out, &window, &photos);
+    ASSERT_TRUE(waitUntil([&] {
+        return !window.messages.empty() && window.messages.back().msg == fx::WM_PREPARE_DONE;
+    }));
+    EXPECT_FALSE(photos[2]->dealFailed);
+    EXPECT_TRUE(photos[2]->destComment.isEmpty());
+    EXPECT_EQ(photos[2]->destPath, out + "/2_c.jpg");
+    s = UploadList::rebuild(photos, list);
+    EXPECT_EQ(s.uploadable, 2);
+    EXPECT_EQ(list.size(), 2);
+    EXPECT_TRUE(s.rows[1].comment.isEmpty());
+    UploadList::clear(list);
+}
+
+TEST_F(PrepareTest, WindowRunsTheWorkerWhenModalAndEndsWithOk) {
+    photo("a.jpg", {300, 200});
+    QList<SMyShape*> photos{tile("a.jpg", true)};
+    const QString savedWorkPath = workPath;
+    workPath = tmp.path();
+    TFormUploadPrepare form;
+    EXPECT_EQ(form.runPreparation(1, &photos), fx::mrOk);
+    EXPECT_EQ(photos[0]->destPath, out + "/0_a.jpg");
+    EXPECT_FALSE(form.Timer1->isActive());
+
+    // Closed before it starts: no worker, no copies, Cancel.
+    photos[0]->destPath.clear();
+    QTimer::singleShot(0, &form, [&] { form.close(); });
+    EXPECT_EQ(form.runPreparation(1, &photos), fx::mrCancel);
+    EXPECT_TRUE(photos[0]->destPath.isEmpty());
+    workPath = savedWorkPath;
+}
+
+TEST(SizeCodes, CodesSentForEachPrintSize) {
+    const char* codes[] = {"", "2R", "3R", "3D", "4R", "4D", "5R", "6R", "8R", "8X10", "8X12", ""};
+    for (int id = 0; id <= 11; ++id)
+        EXPECT_EQ(sizeCodeOf(id), QString::fromLatin1(codes[id])) << id;
+    EXPECT_EQ(sizeCodeOf(-1), "");
+}

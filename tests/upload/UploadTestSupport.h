@@ -1,0 +1,56 @@
+#pragma once
+// Small helpers shared by the upload tests.
+#include "platform/WindowMessage.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QThread>
+#include <functional>
+#include <vector>
+
+// One window message as a receiver saw it; texts are taken out of their
+// record, which is deleted.
+struct SeenMessage {
+    int msg = 0;
+    qintptr wParam = 0;
+    qintptr lParam = 0;
+    QString text;
+};
+
+inline SeenMessage seen(int msg, qintptr wParam, qintptr lParam) {
+    SeenMessage m{msg, wParam, lParam, {}};
+    if (msg == fx::WM_UPLOAD_STATUSTEXT) {
+        auto* record = reinterpret_cast<fx::s_msg*>(lParam);
+        m.text = record ? record->text : QStringLiteral("<none>");
+        delete record;
+        m.lParam = 0;
+    }
+    return m;
+}
+
+// Stands in for a window: keeps every window message it receives.
+class MessageRecorder : public QObject {
+public:
+    std::vector<SeenMessage> messages;
+    bool event(QEvent* e) override {
+        if (auto* m = dynamic_cast<fx::WindowMessage*>(e)) {
+            messages.push_back(seen(m->msg(), m->wParam, m->lParam));
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+// Runs the event loop until pred holds or the time is up.
+inline bool waitUntil(const std::function<bool()>& pred, int ms = 20000) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return true;
+}

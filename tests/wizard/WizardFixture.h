@@ -1,0 +1,101 @@
+#pragma once
+// The order wizard on a scratch working folder, talking to the stand-in
+// service on 127.0.0.1; message boxes are answered and recorded, web
+// addresses are caught instead of opening a browser.
+#include "StubServer.h"
+#include "app/Records.h"
+#include "app/Sglobal.h"
+#include "common/UrlCatcher.h"
+#include "common/WorkFolder.h"
+#include "order/sFormUploadWizard.h"
+#include "platform/Dialogs.h"
+#include "platform/SkinControls.h"
+#include "platform/TextCodec.h"
+
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QObject>
+#include <QRadioButton>
+#include <QSettings>
+#include <QStringList>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <string>
+
+
+// The GBK bytes of a UTF-8 text, as the service speaks.
+inline std::string gbk(const char* utf8) {
+    return fx::toGbk(QString::fromUtf8(utf8)).toStdString();
+}
+
+class WizardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        myinfo = myinfo_struct{};
+        myinfo.memberLevel = -1;
+        setServiceHost(QString::fromStdString(stub.hostPort()));
+        stub.addUser("alice", "secret", 2);
+        stub.addUser("odd", "pw", 1001);
+        fx::dialogHooks().messageBox = [this](const QString& text, fx::MsgType, fx::MsgButtons) {
+            messages << text;
+            return int(fx::mrOk);
+        };
+        FormUploadWizard = wiz = new TFormUploadWizard();
+        realUploadStatus = wiz->runUploadStatus;
+        wiz->runUploadStatus = [this] {
+            ++uploads;
+            return uploadResult;
+        };
+        wiz->runAccountPayment = [this] { ++payments; };
+    }
+    void TearDown() override {
+        wiz->destroyForm();
+        FormUploadWizard = nullptr;
+        fx::dialogHooks().messageBox = nullptr;
+        freeAreaAndShipLists();
+        freePriceList();
+    }
+
+    static void setServiceHost(const QString& host) {
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "Fotolux", "Fotolux")
+            .setValue("serviceHost", host);
+    }
+    QString page() const { return wiz->Notebook->activePage(); }
+    QString ini() const { return work.file("baseinfo.ini"); }
+
+    // Shows the wizard on its file page, as the upload button does.
+    void open() {
+        wiz->Notebook->setActivePage(QStringLiteral("10"));
+        wiz->show();
+    }
+    // From the file page through a direct connection and a login.
+    void loginDirect(const QString& user = "alice", const QString& pass = "secret") {
+        open();
+        wiz->bsSkinButton10Click();
+        wiz->RadioButton1->setChecked(true);
+        wiz->bsSkinButton1Click();
+        login(user, pass);
+    }
+    void login(const QString& user, const QString& pass) {
+        wiz->bsSkinEdit1->setText(user);
+        wiz->bsSkinPasswordEdit1->setText(pass);
+        wiz->bsSkinButton12Click();
+    }
+    // Picks the province and city boxes' items by their texts.
+    void choose(fx::SkinComboBox* box, const char* utf8) {
+        const int i = box->findText(QString::fromUtf8(utf8));
+        ASSERT_GE(i, 0) << utf8;
+        box->setItemIndex(i);
+    }
+
+    WorkFolder work;
+    fxstub::StubServer stub;
+    UrlCatcher catcher;
+    TFormUploadWizard* wiz = nullptr;
+    QStringList messages;
+    std::function<int()> realUploadStatus; // the wizard's own upload window
+    int uploadResult = fx::mrOk;
+    int uploads = 0;
+    int payments = 0;
+};

@@ -15,10 +15,14 @@ namespace fx {
 namespace {
 Application* g_app = nullptr;
 
-// Fonts the windows name, mapped to what a Debian machine has.
+// Fonts the windows name, mapped to what a Debian machine has. The windows'
+// own font, 宋体, gives every Latin letter half the width of a Chinese one,
+// and the cost and price summaries line their columns up by that; the
+// monospaced WenQuanYi keeps the same rule.
 void substituteFonts() {
-    const QStringList cjk = {"WenQuanYi Micro Hei", "WenQuanYi Zen Hei", "Noto Sans CJK SC",
-                             "Noto Sans SC",        "AR PL UMing CN",    "Droid Sans Fallback"};
+    const QStringList cjk = {"WenQuanYi Micro Hei Mono", "WenQuanYi Micro Hei",
+                             "WenQuanYi Zen Hei Mono", "Noto Sans Mono CJK SC",
+                             "Noto Sans CJK SC", "AR PL UMing CN", "Droid Sans Fallback"};
     const QStringList families = QFontDatabase::families();
     QStringList have;
     for (const QString& f : cjk)

@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/image/ImageIO.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -12,6 +13,16 @@ int cut(double v) {
     if (!std::isfinite(v) || std::fabs(v) > double(fx::ImageIO::MaxSide) * 1000.0)
         throw fx::Exception(QStringLiteral("Upload copy: arithmetic out of range"));
     return int(std::trunc(v));
+}
+
+// An offset into a side of `extent` pixels. The unset offset (-1000000)
+// scaled by a large photo over a small panel lies far beyond any int range
+// an image has; every offset below 0 starts at the edge and every one past
+// the side is pulled back to it anyway, so only the range in between counts.
+int cutOffset(double v, int extent) {
+    if (std::isnan(v))
+        throw fx::Exception(QStringLiteral("Upload copy: arithmetic out of range"));
+    return cut(std::clamp(v, 0.0, double(qMax(extent, 0))));
 }
 
 void checkCanvas(QSize size) {
@@ -31,13 +42,13 @@ QRect CopyGeometry::cropWindow(QSize photo, double a, double b, const CropSettin
         // The photo is taller than the print: the window spans its width.
         width = W;
         height = cut(W * a / b);
-        top = s.expireHeight != 0 ? cut(double(H) * s.expireTop / s.expireHeight) : 0;
+        top = s.expireHeight != 0 ? cutOffset(double(H) * s.expireTop / s.expireHeight, H) : 0;
         if (top + height > H)
             top = H - height;
     } else {
         height = H;
         width = cut(H * b / a);
-        left = s.expireWidth != 0 ? cut(double(W) * s.expireLeft / s.expireWidth) : 0;
+        left = s.expireWidth != 0 ? cutOffset(double(W) * s.expireLeft / s.expireWidth, W) : 0;
         if (left + width > W)
             left = W - width;
     }
@@ -54,12 +65,17 @@ CopyPlan CopyGeometry::padPlan(QSize photo, double a, double b, const CropSettin
     int left = 0, top = 0;
     if (double(H) / W > a / b) {
         p.canvas = QSize(cut(H * b / a), H);
-        left = s.panelWidth != 0 ? cut(double(s.expireLeft) * p.canvas.width() / s.panelWidth) : 0;
+        left = s.panelWidth != 0 ? cutOffset(double(s.expireLeft) * p.canvas.width() / s.panelWidth,
+                                             p.canvas.width())
+                                 : 0;
         if (left + W > p.canvas.width())
             left = p.canvas.width() - W;
     } else {
         p.canvas = QSize(W, cut(W * a / b));
-        top = s.panelHeight != 0 ? cut(double(s.expireTop) * p.canvas.height() / s.panelHeight) : 0;
+        top = s.panelHeight != 0
+                  ? cutOffset(double(s.expireTop) * p.canvas.height() / s.panelHeight,
+                              p.canvas.height())
+                  : 0;
         if (top + H > p.canvas.height())
             top = p.canvas.height() - H;
     }

@@ -70,6 +70,16 @@ TEST(CopyGeometry, CropWindowsByModeAspectAndOffset) {
          {3000, 2000},
          settings(1, 45, 60, -1000000, 0, 180, 120),
          {0, 0, 2666, 2000}},
+        // A camera photo on a small panel: the unset offset scales far past
+        // any pixel range and still only means "start at the edge".
+        {"unset offset, large photo",
+         {6000, 4000},
+         settings(1, 40, 60, -1000000, 0, 150, 100),
+         {0, 0, 6000, 4000}},
+        {"unset offset, large portrait photo",
+         {4000, 6000},
+         settings(3, 40, 60, -1000000, 0, 100, 150),
+         {0, 0, 4000, 6000}},
         // cut(999 * 3 / 1): a ratio just below the print's keeps the full height.
         {"rounding toward zero", {1000, 333}, settings(1, 1, 3, 0, 0, 0, 0), {0, 0, 999, 333}},
         {"rounding toward zero, tall",
@@ -112,6 +122,11 @@ TEST(CopyGeometry, PaddedCanvasesKeepTheWholePicture) {
          {2000, 3000},
          settings(2, 40, 60, -1000000, 0, 180, 0),
          {4500, 3000},
+         {0, 0}},
+        {"unset offset, large photo",
+         {4000, 6000},
+         settings(2, 40, 60, -1000000, 0, 150, 0),
+         {9000, 6000},
          {0, 0}},
     };
     for (const Case& c : cases) {

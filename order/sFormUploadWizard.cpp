@@ -165,9 +165,8 @@ void TFormUploadWizard::buildPages() {
     Image1 = new QLabel(p);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, 500, 90);
-    const QImage banner = fx::artwork(QStringLiteral("wizard/banner"));
-    if (!banner.isNull())
-        Image1->setPixmap(QPixmap::fromImage(banner));
+    // The service's banner, as on the payment wizard.
+    Image1->setPixmap(QPixmap::fromImage(fx::artwork(QStringLiteral("about/banner"))));
     label(p, QStringLiteral("用户ID："), 90, 105, 70);
     bsSkinEdit1 = new QLineEdit(p);
     bsSkinEdit1->setObjectName(QStringLiteral("bsSkinEdit1"));

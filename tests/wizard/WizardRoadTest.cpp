@@ -34,6 +34,8 @@ TEST_F(WizardTest, DirectRoadLogsInLoadsTablesAndReachesTheAddress) {
     wiz->bsSkinButton1Click();
     EXPECT_EQ(page(), "12");
     EXPECT_FALSE(myinfo.useProxy);
+    // The login page opens under the service's banner.
+    EXPECT_EQ(wiz->Image1->pixmap().size(), QSize(500, 90));
     login("alice", "secret");
 
     EXPECT_EQ(page(), "4");

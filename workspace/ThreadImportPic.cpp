@@ -87,7 +87,14 @@ void ThreadImportPic::Execute() {
         curFileName = names[i];
         curPicture = std::move(d.picture);
         curRealSize = d.realSize;
-        synchronize([this] { AddThumbnail(); });
+        // Checked on the user-interface thread, where the window asks for the
+        // stop: a cancelled load never adds a tile to the next one.
+        synchronize([this] {
+            if (!stopRequested())
+                AddThumbnail();
+        });
+        if (stopRequested())
+            return;
         curPicture = QImage();
         ++imageCount;
         fx::sendMessage(notifyWnd, fx::WM_IMPORT_PROGRESS, imageCount);

@@ -9,6 +9,7 @@ TFormAdjConfirm::TFormAdjConfirm() : fx::Form(nullptr, true) {
     setWindowTitle(QStringLiteral("确认图像调整"));
     setClientSize(357, 220);
     setFixedSize(357, 220);
+    centreOnScreen();
 
     bsSkinGroupBox1 = new QGroupBox(this);
     bsSkinGroupBox1->setObjectName(QStringLiteral("bsSkinGroupBox1"));

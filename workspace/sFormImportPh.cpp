@@ -11,6 +11,7 @@ TFormImportPhoto::TFormImportPhoto() : fx::Form(nullptr, true) {
     setWindowTitle(QStringLiteral("导入图片"));
     setClientSize(391, 407);
     setFixedSize(391, 407);
+    centreOnScreen();
     bsSkinSelectDirectoryDialog1.title = QStringLiteral("选择目录");
 
     bsSkinGroupBox1 = new QGroupBox(QStringLiteral("请选择图片来源"), this);

@@ -13,6 +13,7 @@ TFormImportStatus::TFormImportStatus() : fx::Form(nullptr, true) {
     setWindowTitle(QStringLiteral("正在导入图片......"));
     setClientSize(361, 119);
     setFixedSize(361, 119);
+    centreOnScreen();
 
     bsSkinGauge1 = new fx::Gauge(this);
     bsSkinGauge1->setObjectName(QStringLiteral("bsSkinGauge1"));

@@ -15,6 +15,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 void TFormMain::saveEditedPhoto() {
     previewParams.jpegQuality = 100;
     // The writer replaces the file only once the new one is complete, so a
@@ -114,6 +116,9 @@ void TFormMain::rotateChecked(int angle) {
     // Only the progress window answers while the batch runs, so its Cancel
     // can reach the loop between photos and nothing else changes the list.
     setEnabled(false);
+    // Whatever ends the loop, the window takes input again.
+    const std::unique_ptr<TFormMain, void (*)(TFormMain*)> enableAgain(
+        this, [](TFormMain* w) { w->setEnabled(true); });
     bool previewRotated = false;
     int done = 0;
     for (const QPointer<SMyShape>& tile : checked) {

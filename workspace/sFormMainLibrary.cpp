@@ -123,7 +123,12 @@ void TFormMain::buildLibraryTab() {
 
     bsSkinProgressDialog1 = std::make_unique<fx::ProgressDialog>();
     bsSkinProgressDialog1->setCaption(QStringLiteral("进度"));
-    bsSkinProgressDialog1->onCancel = [this] { bsSkinProgressDialog1Cancel(); };
+    bsSkinProgressDialog1->onCancel = [this] {
+        bsSkinProgressDialog1Cancel();
+        // Cancel also dismisses the window: after a batch that stopped at a
+        // photo it could not turn, it is the customer's way to close it.
+        bsSkinProgressDialog1->close();
+    };
 }
 
 // ---------------------------------------------------------------- loading

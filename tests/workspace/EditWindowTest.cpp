@@ -273,6 +273,12 @@ TEST_F(Edit, BatchRotationStopsAtAnUnreadablePhotoAndReloadsThePreview) {
     EXPECT_EQ(sizeOf(folder + "/a.jpg"), QSize(40, 20));
     EXPECT_EQ(tile("c.jpg")->PrintMode, 3);
     EXPECT_TRUE(FormMain->isEnabled());
+    // The window stays at the photo that stopped the batch until the
+    // customer dismisses it with its Cancel.
+    EXPECT_TRUE(FormMain->bsSkinProgressDialog1->isVisible());
+    EXPECT_EQ(FormMain->bsSkinProgressDialog1->value(), 2);
+    FormMain->bsSkinProgressDialog1->onCancel();
+    EXPECT_FALSE(FormMain->bsSkinProgressDialog1->isVisible());
     // The preview holds the rotated photo: a further edit keeps the turn.
     EXPECT_EQ(FormMain->ImageEnView1->image().size(), QSize(20, 40));
     FormMain->ImgBtn10Click();
@@ -299,6 +305,7 @@ TEST_F(Edit, BatchRotationOfAllCheckedAndItsCancel) {
     QTimer::singleShot(0, [] { FormMain->bsSkinProgressDialog1->onCancel(); });
     FormMain->ImgBtn57Click();
     EXPECT_TRUE(FormMain->batchCancelled);
+    EXPECT_FALSE(FormMain->bsSkinProgressDialog1->isVisible());
     EXPECT_EQ(sizeOf(folder + "/d.jpg"), QSize(40, 20));
     EXPECT_EQ(sizeOf(folder + "/c.tif"), QSize(20, 40));
     EXPECT_EQ(sizeOf(folder + "/a.gif"), QSize(20, 40));

@@ -8,13 +8,16 @@
 #include "platform/Settings.h"
 #include "platform/SkinControls.h"
 #include "workspace/ThreadImportPic.h"
+#include "workspace/sFormAdjConfirm.h"
 #include "workspace/sFormImportPh.h"
 #include "workspace/sFormImportStatus.h"
 #include "workspace/sFormMain.h"
 #include "workspace/sFormOption.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 
 using Import = WorkspaceFixture;
 
@@ -221,4 +224,19 @@ TEST_F(Import, LastPathIsOfferedAtTheNextStart) {
     EXPECT_TRUE(second->photoList->isEmpty());
     second->destroyForm();
     FormMain = first;
+}
+
+TEST_F(Import, SourceProgressAndConfirmWindowsStandAtTheDesktopCentre) {
+    const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* name;
+        fx::Form* form;
+    } windows[] = {
+        {"source", FormImportPhoto}, {"progress", FormImportStatus}, {"confirm", FormAdjConfirm}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.name);
+        const QPoint centre = w.form->frameGeometry().center();
+        EXPECT_NEAR(centre.x(), desktop.center().x(), 1);
+        EXPECT_NEAR(centre.y(), desktop.center().y(), 1);
+    }
 }

@@ -1,6 +1,7 @@
 #include "workspace/PanelSettings.h"
 
 #include "controls/sPicAdjPanel.h"
+#include "platform/SkinControls.h"
 #include "platform/image/ImageIO.h"
 #include "platform/image/ImageOps.h"
 
@@ -19,6 +20,17 @@ void PanelSettings::fit(sPicAdjPanel* panel, int sizeId) {
 void PanelSettings::resize(sPicAdjPanel* panel, int sizeId) {
     panel->setExpireOffset(0, 0);
     panel->SetPrintScale(sizeId);
+}
+
+void PanelSettings::onSizePicked(fx::SkinComboBox* list, const sPicAdjPanel* panel,
+                                 std::function<void()> handler) {
+    // The popup is already closed when the list takes the pick, and keys and
+    // the wheel never open it: only the activation tells a user's pick.
+    QObject::connect(list, &QComboBox::activated, list,
+                     [panel, fn = std::move(handler)](int index) {
+                         if (index + 1 != panel->PrintSize() && fn)
+                             fn();
+                     });
 }
 
 QImage PanelSettings::rotateFile(const QString& path, bool left, Save save) {

@@ -1,8 +1,12 @@
 #pragma once
 #include <QImage>
 #include <QString>
+#include <functional>
 
 class sPicAdjPanel;
+namespace fx {
+class SkinComboBox;
+}
 
 // What the fill, fit and size controls do to a print crop panel, and the
 // rotation of a photo's file; shared by the print list's six panels and the
@@ -16,6 +20,12 @@ public:
     static void fit(sPicAdjPanel* panel, int sizeId);
     // A new size in the mode the panel has.
     static void resize(sPicAdjPanel* panel, int sizeId);
+    // Runs handler when the user picks a size in the list (from its popup,
+    // by keys or by the wheel) other than the one the panel shows. Setting
+    // the list from code runs nothing, so a crop window put into the panel
+    // with it survives.
+    static void onSizePicked(fx::SkinComboBox* list, const sPicAdjPanel* panel,
+                             std::function<void()> handler);
 
     // How a rotation writes the photo back.
     enum class Save {

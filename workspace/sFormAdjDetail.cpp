@@ -66,7 +66,8 @@ TFormAdjDetail::TFormAdjDetail() : fx::Form(nullptr, true) {
         bsSkinComboBox3->setCurrentIndex(PrintSizes::defaultId - 1);
     }
     bsSkinComboBox3->setGeometry(95, 492, 110, 22);
-    bsSkinComboBox3->onChange = [this] { bsSkinComboBox3Change(); };
+    PanelSettings::onSizePicked(bsSkinComboBox3, sPicAdjPanel1,
+                                [this] { bsSkinComboBox3Change(); });
     bsSkinStdLabel10 = label("bsSkinStdLabel10", QStringLiteral("数量"), 230, 494, 30);
     bsSkinSpinEdit2 = new fx::SpinEdit(box, PrintSizes::minQuantity, PrintSizes::maxQuantity);
     bsSkinSpinEdit2->setObjectName(QStringLiteral("bsSkinSpinEdit2"));

@@ -16,6 +16,7 @@
 #include "platform/SkinControls.h"
 #include "platform/image/ImageIO.h"
 #include "workspace/OrderCommands.h"
+#include "workspace/PanelSettings.h"
 #include "workspace/PictureButton.h"
 #include "workspace/PrintLook.h"
 #include "workspace/PrintPaging.h"
@@ -162,7 +163,7 @@ void TFormMain::buildPrintSlot(int n) {
     s.suggestCaption = makeLabel(g, QString(), QStringLiteral("建议"));
 
     s.sizeList = makeSizeList(g, name("bsSkinComboBox", 2 + n));
-    s.sizeList->onChange = [this, n] { sizeListChange(n); };
+    PanelSettings::onSizePicked(s.sizeList, s.panel, [this, n] { sizeListChange(n); });
     s.quantity = makeQuantity(g, name("bsSkinSpinEdit", 1 + n));
     QObject::connect(s.quantity, &QSpinBox::valueChanged, this, [this, n] { quantityChange(n); });
 

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTest>
 
 class AdjDetail : public PrintListFixture {
 protected:
@@ -114,6 +115,16 @@ TEST_F(AdjDetail, ConfirmHandsBackSizeCountOffsetAndCancel) {
     FormMain->WriteBackPanels();
     EXPECT_FALSE(tile(second)->GetCheck());
     EXPECT_EQ(photo->expireTop, 31);
+
+    // A size picked in the dialog's list by the user reaches its panel and,
+    // confirmed, the print panel and its list.
+    open(1, [](TFormAdjDetail* d) {
+        d->bsSkinComboBox3->setFocus();
+        QTest::keyClick(d->bsSkinComboBox3, Qt::Key_Down);
+        EXPECT_EQ(d->sPicAdjPanel1->PrintSize(), 5);
+    });
+    EXPECT_EQ(p->PrintSize(), 5);
+    EXPECT_EQ(FormMain->printSlot(1).sizeList->currentIndex(), 4);
 }
 
 TEST_F(AdjDetail, RotationWritesAtDefaultQualityAndConfirmShowsIt) {

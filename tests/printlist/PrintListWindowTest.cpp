@@ -15,6 +15,7 @@
 #include "workspace/PrintLook.h"
 #include "workspace/sFormMain.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -260,6 +261,40 @@ TEST_F(PrintList, SizeFillAndFitChangeOnlyThePanel) {
     FormMain->WriteBackPanels();
     EXPECT_EQ(photo->printCount, 999);
     EXPECT_EQ(photo->PrintSize, 3);
+}
+
+TEST_F(PrintList, SizeListFollowsTheUsersPick) {
+    checkedPhotos(1, {300, 200});
+    SMyShape* photo = tile(checkedNames()[0]);
+    FormMain->ImgBtn2Click();
+    TFormMain::PrintSlot& s = FormMain->printSlot(1);
+    sPicAdjPanel* p = s.panel;
+    ASSERT_EQ(p->PrintSize(), 5);
+    p->setExpireOffset(1, 0);
+
+    // By key on the closed list: 5R, the window centred again.
+    s.sizeList->setFocus();
+    QTest::keyClick(s.sizeList, Qt::Key_Down);
+    EXPECT_EQ(p->PrintSize(), 6);
+    EXPECT_EQ(p->printModeW(), 70);
+    EXPECT_EQ(p->expireLeft(), (180 - 168) / 2);
+
+    // From the popup, which is closed by the time the list takes the pick.
+    s.sizeList->showPopup();
+    QTest::keyClick(s.sizeList->view(), Qt::Key_Down);
+    QTest::keyClick(s.sizeList->view(), Qt::Key_Return);
+    EXPECT_EQ(s.sizeList->currentIndex(), 6);
+    EXPECT_EQ(p->PrintSize(), 7);
+
+    // Picking the size already shown keeps the window where it was put.
+    p->setExpireOffset(0, 0);
+    s.sizeList->showPopup();
+    QTest::keyClick(s.sizeList->view(), Qt::Key_Return);
+    EXPECT_EQ(p->PrintSize(), 7);
+    EXPECT_EQ(p->expireLeft(), 0);
+    EXPECT_EQ(photo->PrintSize, 5);
+    FormMain->WriteBackPanels();
+    EXPECT_EQ(photo->PrintSize, 7);
 }
 
 TEST_F(PrintList, RotationTurnsTheFileAndTheThumbnail) {

@@ -25,6 +25,9 @@ public:
 
 private:
     QString keptText_;
+    // The index moved since the user's last pick by something other than
+    // our own setters or the list filling up.
+    bool pendingChange_ = false;
 };
 
 // A tab control with a veto before the page changes (onChanging) and a
@@ -37,6 +40,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The page a key or wheel turn on the control or its tab bar would
+    // select, or -1 when it selects none.
+    int targetOfKey(const QKeyEvent* event, bool onTabBar) const;
+    bool mayChangeTo(int index);
 };
 
 // Pages kept by name; one shows at a time.
@@ -58,10 +68,16 @@ public:
     explicit Gauge(QWidget* parent = nullptr);
 };
 
-// An integer spin box; values outside its bounds are pulled to the nearer one.
+// An integer spin box; values outside its bounds, typed ones included, are
+// pulled to the nearer one.
 class SpinEdit : public QSpinBox {
 public:
     explicit SpinEdit(QWidget* parent = nullptr, int minimum = 1, int maximum = 999);
+
+protected:
+    QValidator::State validate(QString& input, int& pos) const override;
+    void fixup(QString& input) const override;
+    int valueFromText(const QString& text) const override;
 };
 
 } // namespace fx

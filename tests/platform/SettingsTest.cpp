@@ -9,8 +9,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabBar>
+#include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 TEST(IniFile, KeepsGbkBytesAndOtherEntries) {
@@ -134,4 +138,72 @@ TEST(SpinEdit, ClampsToItsBounds) {
     EXPECT_EQ(s.value(), 999);
     s.setValue(-3);
     EXPECT_EQ(s.value(), 1);
+}
+
+TEST(SkinComboBox, UsersPickFromTheKeyboardCountsAsAChange) {
+    fx::SkinComboBox box;
+    int clicks = 0, changes = 0;
+    box.onClick = [&] { ++clicks; };
+    box.onChange = [&] { ++changes; };
+    box.addItems({"2R", "3R", "4R"}); // selects the first item by itself
+    box.show();
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_Down);
+    EXPECT_EQ(box.itemIndex(), 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(clicks, 1);
+    // The same item again: a click, no change.
+    emit box.activated(1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(clicks, 2);
+    // Code moves the index: nothing from the user's side.
+    box.setItemIndex(2);
+    EXPECT_EQ(changes, 1);
+    emit box.activated(2);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(SpinEdit, TypedValuesPastABoundArePulledToIt) {
+    fx::SpinEdit s(nullptr, 1, 999);
+    s.show();
+    s.setFocus();
+    for (const auto& [typed, expected] : {std::pair{"1000", 999}, {"0", 1}, {"55", 55}}) {
+        auto* edit = s.findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(typed));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(s.value(), expected) << typed;
+    }
+}
+
+TEST(PageControl, KeysAndTheWheelAskBeforeTurningThePage) {
+    fx::PageControl pc;
+    for (const char* name : {"a", "b", "c"})
+        pc.addTab(new QWidget, QString::fromLatin1(name));
+    int asked = 0;
+    bool allow = false;
+    pc.onChanging = [&](bool& a) {
+        ++asked;
+        a = allow;
+    };
+    pc.show();
+    QTest::keyClick(&pc, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(pc.currentIndex(), 0);
+    QTest::keyClick(pc.tabBar(), Qt::Key_Right);
+    EXPECT_EQ(pc.currentIndex(), 0);
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(pc.tabBar(), &wheel);
+    EXPECT_EQ(pc.currentIndex(), 0);
+    EXPECT_EQ(asked, 3);
+    allow = true;
+    QTest::keyClick(&pc, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(pc.currentIndex(), 1);
+    QTest::keyClick(pc.tabBar(), Qt::Key_Left);
+    EXPECT_EQ(pc.currentIndex(), 0);
+    // Keys that turn no page ask nothing.
+    const int before = asked;
+    QTest::keyClick(pc.tabBar(), Qt::Key_Left);
+    EXPECT_EQ(asked, before);
 }

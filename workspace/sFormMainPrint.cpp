@@ -256,8 +256,9 @@ void TFormMain::placePrintSlot(int n, int mode) {
 void TFormMain::placePrintBars(int mode) {
     const int m = layoutIndex(mode);
     const int page = kPageBarTop[m], apply = kApplyBarTop[m];
-    bsSkinStdLabel8->setGeometry(15, page + 4, 160, 18);
-    bsSkinScrollBar3->setGeometry(180, page + 4, 150, 17);
+    // Wide enough for "共1234张图片；第100页/共206页".
+    bsSkinStdLabel8->setGeometry(15, page + 4, 190, 18);
+    bsSkinScrollBar3->setGeometry(210, page + 4, 120, 17);
     ImgBtn33->move(335, page + 2);
     ImgBtn34->move(400, page + 2);
     ImgBtn31->move(480, page);

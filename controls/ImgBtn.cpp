@@ -119,6 +119,14 @@ void TImgBtn::mousePressEvent(QMouseEvent* event) {
         OnMouseDown(this, messageOf(event));
 }
 
+// The second press of a double click is not a new press: it neither shows the
+// pressed picture nor leads to a click, so a hasty double click on a command
+// (a turn, the next page) carries it out once, not twice.
+void TImgBtn::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        QWidget::mouseDoubleClickEvent(event);
+}
+
 void TImgBtn::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton)

@@ -127,6 +127,12 @@ void SMyShape::mousePressEvent(QMouseEvent* event) {
     QFrame::mousePressEvent(event);
 }
 
+// The second press of a double click is no new click: the photo is shown once.
+void SMyShape::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        QFrame::mouseDoubleClickEvent(event);
+}
+
 void SMyShape::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = event->button() == Qt::LeftButton && pressed_ &&
                        rect().contains(event->position().toPoint());

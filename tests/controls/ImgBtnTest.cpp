@@ -122,3 +122,13 @@ TEST_F(ImgBtnTest, UnsupportedKeepsItsPictureAndEventsButStillClicks) {
     EXPECT_EQ(btn.Picture(), rest);
     EXPECT_EQ(log, QStringList({"click"}));
 }
+
+TEST_F(ImgBtnTest, DoubleClickCarriesTheCommandOutOnce) {
+    mouse::enter(&btn);
+    mouse::doubleClick(&btn);
+    EXPECT_EQ(btn.Picture(), up);
+    EXPECT_EQ(log, QStringList({"enter", "down 5,5", "click on down", "up", "up"}));
+    // The next single click is a click again.
+    mouse::click(&btn);
+    EXPECT_EQ(log.count("click on down"), 2);
+}

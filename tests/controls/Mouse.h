@@ -26,6 +26,12 @@ inline void click(QWidget* w, QPoint pos = {5, 5}) {
     press(w, pos);
     release(w, pos);
 }
+// Press, release, then the second press as a double click and its release.
+inline void doubleClick(QWidget* w, QPoint pos = {5, 5}) {
+    click(w, pos);
+    send(w, QEvent::MouseButtonDblClick, pos, Qt::LeftButton, Qt::LeftButton);
+    release(w, pos);
+}
 inline void enter(QWidget* w, QPoint pos = {5, 5}) {
     QEnterEvent e{QPointF(pos), QPointF(pos), QPointF(w->mapToGlobal(pos))};
     QApplication::sendEvent(w, &e);

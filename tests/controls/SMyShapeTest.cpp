@@ -184,13 +184,17 @@ TEST(SMyShape, ClickOutsideTheCheckBoxReportsTheTile) {
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(clicked, &tile);
 
+    // A double click shows the photo once.
+    mouse::doubleClick(&tile, {40, 30});
+    EXPECT_EQ(clicks, 2);
+
     // Released off the tile: no click.
     mouse::press(&tile, {40, 30});
     mouse::release(&tile, {200, 30});
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicks, 2);
 
     // The check box takes its own clicks: it toggles, the tile stays silent.
     mouse::click(tile.checkBox(), {5, 9});
     EXPECT_TRUE(tile.GetCheck());
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicks, 2);
 }

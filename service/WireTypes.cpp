@@ -149,10 +149,24 @@ void* newNamedText(struct soap* soap, int, const char* type, const char* arrayTy
     return soap_instantiate_xsd__string_(soap, -1, type, arrayType, size);
 }
 
+// True when the next element's local name is tag, whatever its prefix. The
+// engine's own matching of an unqualified tag refuses a qualified element,
+// and a service may well qualify its return child.
+bool nextHasLocalName(struct soap* soap, const char* tag) {
+    if (soap_peek_element(soap))
+        return false;
+    const char* colon = std::strchr(soap->tag, ':');
+    if (std::strcmp(colon ? colon + 1 : soap->tag, tag)) {
+        soap->error = SOAP_TAG_MISMATCH;
+        return false;
+    }
+    return true;
+}
+
 // Reads one text element. With a tag, only an element of that local name is
 // taken; without one, whatever element comes next. Any xsi:type is accepted.
 std::string* readText(struct soap* soap, const char* tag, std::string* s, int typeId) {
-    if (soap_element_begin_in(soap, tag, 1, nullptr))
+    if ((tag && !nextHasLocalName(soap, tag)) || soap_element_begin_in(soap, nullptr, 1, nullptr))
         return nullptr;
     s = static_cast<std::string*>(
         soap_id_enter(soap, soap->id, s, typeId, sizeof(std::string), nullptr, nullptr,
@@ -170,7 +184,7 @@ std::string* readText(struct soap* soap, const char* tag, std::string* s, int ty
     } else {
         s->clear();
     }
-    if (soap->body && soap_element_end_in(soap, tag))
+    if (soap->body && soap_element_end_in(soap, nullptr))
         return nullptr;
     return s;
 }

@@ -64,6 +64,23 @@ TEST_F(ServiceTest, TablesAreReadOnlyFromTheirOwnReturnChild) {
     stub.script(Reply::ExtraChildren);
     EXPECT_EQ(callGetshipstyle(ctx(), ep(), nullptr, text), 0);
     EXPECT_EQ(text, "<shipstyle/>");
+    // The return child is found by its local name, whatever prefix it bears;
+    // a qualified child of another name is still skipped.
+    for (const char* child : {"n:getDeliverReturn", "o:getDeliverReturn"}) {
+        SCOPED_TRACE(child);
+        const std::string body =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><e:Envelope "
+            "xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:o=\"urn:other\"><e:Body>"
+            "<n:getDeliverResponse xmlns:n=\"http://DefaultNamespace\"><n:getDeliver>x"
+            "</n:getDeliver><" +
+            std::string(child) + ">&lt;areas/&gt;</" + child +
+            "></n:getDeliverResponse></e:Body></e:Envelope>";
+        stub.scriptRaw("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
+                       std::to_string(body.size()) + "\r\n\r\n" + body);
+        text = "old";
+        EXPECT_EQ(callGetDeliver(ctx(), ep(), nullptr, text), 0);
+        EXPECT_EQ(text, "<areas/>");
+    }
 }
 
 TEST_F(ServiceTest, ReplyTextsGiveOneBytePerCharacter) {

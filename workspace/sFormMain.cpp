@@ -240,6 +240,11 @@ void TFormMain::FormDestroy() {
 bool TFormMain::AppMessageHook(int virtualKey) {
     if (QApplication::activeWindow() != this || isModalShowing())
         return false;
+    // An open menu leaves the main window active but owns the keyboard: its
+    // arrows, letters and Enter pick its items and must not turn, move or
+    // delete photos underneath it.
+    if (qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+        return false;
     QWidget* page = bsSkinPageControl1->currentWidget();
     if (page == bsSkinTabSheet3)
         return false;

@@ -113,6 +113,9 @@ TEST(WorkerThread, StopFlagOutlivesASelfFreeingWorker) {
     QPointer<FnWorker> w = fx::WorkerThread::startNew<FnWorker>(true, [](FnWorker*) {});
     fx::WorkerThread::StopFlag flag = w->stopFlag();
     w->waitFor();
+    // waitFor may return before the queued deleteLater call has run (the
+    // worker ended before it was asked); deliver that call, then the delete.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
     // The window's stop request lands in the flag, not in freed memory.

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -194,4 +195,23 @@ TEST_F(MainWindowFixture, WebTabNavigatesOnlyOnce) {
     main->bsSkinPageControl1->setCurrentWidget(main->bsSkinTabSheet1);
     main->bsSkinPageControl1->setCurrentWidget(main->bsSkinTabSheet3);
     EXPECT_EQ(main->CppWebBrowser1->currentUrl(), QStringLiteral("http://elsewhere.example/page"));
+}
+
+TEST_F(MainWindowFixture, KeysInAnOpenMenuStayWithTheMenu) {
+    auto* tile = new SMyShape(main);
+    main->photoList->append(tile);
+    main->show();
+    QApplication::setActiveWindow(main);
+    ASSERT_EQ(QApplication::activeWindow(), main);
+    // An open menu keeps the keys for its own items, as the library would
+    // otherwise take the arrows and letters from under it.
+    QMenu* file = main->findChild<QMenu*>("N1");
+    ASSERT_NE(file, nullptr);
+    file->popup(QPoint(0, 0));
+    ASSERT_EQ(QApplication::activePopupWidget(), file);
+    EXPECT_FALSE(main->AppMessageHook(fx::VK_DOWN));
+    EXPECT_FALSE(main->AppMessageHook(fx::VK_SPACE));
+    file->close();
+    // With the menu closed the library takes its keys again.
+    EXPECT_TRUE(main->AppMessageHook(fx::VK_SPACE));
 }

@@ -114,8 +114,12 @@ void TFormMain::buildMenu() {
                        QKeySequence key = {}) {
         QAction* a = m->addAction(QString::fromUtf8(caption));
         a->setObjectName(QString::fromUtf8(name));
-        if (!key.isEmpty())
+        if (!key.isEmpty()) {
             a->setShortcut(key);
+            // The menu bar is hidden on an 800-pixel screen; the window
+            // itself keeps the shortcut alive.
+            addAction(a);
+        }
         QObject::connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
         return a;
     };

@@ -21,7 +21,6 @@
 
 namespace {
 
-
 class WebFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -50,6 +49,18 @@ TEST_F(WebFixture, WebPagesUseTheServiceHostSetting) {
     ASSERT_EQ(catcher.urls.size(), 2);
     EXPECT_EQ(catcher.urls[0], QUrl("http://print.example.org"));
     EXPECT_EQ(catcher.urls[1], QUrl("http://print.example.org/help/helpcenter.jsp"));
+    // The port of the setting is the SOAP service's, not the web site's.
+    for (const auto& [setting, page] :
+         {std::pair{"print.example.org:9090", "http://print.example.org"},
+          {"[::1]:8081", "http://[::1]"},
+          {"10.1.2.3", "http://10.1.2.3"}}) {
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "Fotolux", "Fotolux")
+            .setValue("serviceHost", setting);
+        catcher.urls.clear();
+        main->N28Click();
+        ASSERT_EQ(catcher.urls.size(), 1);
+        EXPECT_EQ(catcher.urls[0], QUrl(page)) << setting;
+    }
 }
 
 TEST_F(WebFixture, HelpFileOpensFromTheMenuAndWithF1) {
@@ -98,4 +109,3 @@ TEST_F(WebFixture, PopupsChainAndFreeThemselves) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(popup2.isNull());
 }
-

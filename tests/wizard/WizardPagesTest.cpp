@@ -282,8 +282,7 @@ TEST_F(WizardHandOffTest, CancelledUploadStaysOnTheRemarksPage) {
     EXPECT_EQ(main->bsSkinPageControl1->currentWidget(), main->bsSkinTabSheet1);
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls[0].toString(QUrl::FullyEncoded),
-              QStringLiteral("http://%1/webpay/step1.jsp?loginname=alice&sid=SID10001")
-                  .arg(QString::fromStdString(stub.hostPort())));
+              QStringLiteral("http://127.0.0.1/webpay/step1.jsp?loginname=alice&sid=SID10001"));
     EXPECT_EQ(payments, 0);
     EXPECT_FALSE(wiz->isVisible());
 }

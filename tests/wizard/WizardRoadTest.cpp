@@ -61,8 +61,7 @@ TEST_F(WizardTest, DirectRoadLogsInLoadsTablesAndReachesTheAddress) {
     // The registration link goes to the service's page in the browser.
     wiz->bsSkinLinkLabel1Click();
     ASSERT_EQ(catcher.urls.size(), 1);
-    EXPECT_EQ(catcher.urls[0].toString(), QStringLiteral("http://%1/userreg/userreg_1.jsp")
-                                              .arg(QString::fromStdString(stub.hostPort())));
+    EXPECT_EQ(catcher.urls[0].toString(), QStringLiteral("http://127.0.0.1/userreg/userreg_1.jsp"));
 }
 
 TEST_F(WizardTest, ProxyRoadGoesThroughTheProxyAndLogsIn) {

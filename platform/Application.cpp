@@ -21,8 +21,9 @@ Application* g_app = nullptr;
 // monospaced WenQuanYi keeps the same rule.
 void substituteFonts() {
     const QStringList cjk = {"WenQuanYi Micro Hei Mono", "WenQuanYi Micro Hei",
-                             "WenQuanYi Zen Hei Mono", "Noto Sans Mono CJK SC",
-                             "Noto Sans CJK SC", "AR PL UMing CN", "Droid Sans Fallback"};
+                             "WenQuanYi Zen Hei Mono",   "Noto Sans Mono CJK SC",
+                             "Noto Sans CJK SC",         "AR PL UMing CN",
+                             "Droid Sans Fallback"};
     const QStringList families = QFontDatabase::families();
     QStringList have;
     for (const QString& f : cjk)
@@ -54,8 +55,9 @@ Application* Application::instance() {
 }
 
 void Application::setTitle(const QString& title) {
+    // Kept apart from Qt's display name, which Qt would append to every
+    // window caption.
     title_ = title;
-    setApplicationDisplayName(title);
 }
 
 void Application::processMessages() {

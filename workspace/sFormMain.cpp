@@ -22,10 +22,11 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QTimer>
 
 TFormMain* FormMain = nullptr;
 
-MainWindowPlacement placeMainWindow(int screenWidth, int currentWidth) {
+MainWindowPlacement placeMainWindow(int screenWidth, int currentWidth, QSize frame) {
     MainWindowPlacement p;
     if (screenWidth == 800) {
         p.changes = true;
@@ -39,6 +40,7 @@ MainWindowPlacement placeMainWindow(int screenWidth, int currentWidth) {
         p.relayout = currentWidth != 1024;
         p.rect = QRect(0, 0, 1024, 746);
     }
+    p.clientSize = p.rect.size() - frame;
     return p;
 }
 
@@ -169,6 +171,15 @@ void TFormMain::buildMenu() {
 }
 
 bool TFormMain::event(QEvent* e) {
+    // The window manager frames the window after it is shown, and the frame
+    // moves it: place it again inside the screen.
+    // Its extents may arrive a moment after the move, so look again shortly.
+    if ((e->type() == QEvent::Move || e->type() == QEvent::Show) && isVisible()) {
+        QTimer::singleShot(150, this, [this] {
+            if (frameGeometry().size() - size() != placedFrame_)
+                FormResize();
+        });
+    }
     // The page control fills what the menu bar leaves free.
     if (e->type() == QEvent::Resize || e->type() == QEvent::Show ||
         e->type() == QEvent::LayoutRequest) {
@@ -209,19 +220,25 @@ void TFormMain::FormActivate() {
 }
 
 void TFormMain::FormResize() {
-    const MainWindowPlacement p = placeMainWindow(fx::screenWidth(), width());
+    // The sizes are the whole window's; the frame is the window manager's,
+    // known once it has framed the window (none without one).
+    const QSize frame = frameGeometry().size() - size();
+    const MainWindowPlacement p =
+        placeMainWindow(fx::screenWidth(), frameGeometry().width(), frame);
     if (!p.changes)
         return;
+    placedFrame_ = frame;
     // Changing the size below runs this handler again; by then the width
     // matches and nothing changes.
-    if (geometry() == p.rect && screenMode == p.screenMode)
+    if (frameGeometry().topLeft() == p.rect.topLeft() && size() == p.clientSize &&
+        screenMode == p.screenMode)
         return;
     screenMode = p.screenMode;
     move(p.rect.topLeft());
     relayoutPending = p.relayout;
     if (p.relayout)
         bsSkinPageControl1Change();
-    setFixedSize(p.rect.size());
+    setFixedSize(p.clientSize);
     if (p.hideMenuBar)
         bsSkinMainMenuBar1->hide();
 }

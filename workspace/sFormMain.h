@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <array>
 #include <memory>
@@ -33,13 +34,16 @@ class WebBrowser;
 
 // Where the main window goes on a screen of a given width.
 struct MainWindowPlacement {
-    bool changes = false;       // false: the window keeps its place and size
-    QRect rect;                 // left, top, width, height
-    int screenMode = 1;         // 1: 800-pixel layout, 2: 1024-pixel layout
-    bool relayout = false;      // the width changed: the print panels are laid out again
-    bool hideMenuBar = false;   // only on a screen exactly 800 wide
+    bool changes = false;     // false: the window keeps its place and size
+    QRect rect;               // the whole window, frame included
+    QSize clientSize;         // what is left inside the frame
+    int screenMode = 1;       // 1: 800-pixel layout, 2: 1024-pixel layout
+    bool relayout = false;    // the width changed: the print panels are laid out again
+    bool hideMenuBar = false; // only on a screen exactly 800 wide
 };
-MainWindowPlacement placeMainWindow(int screenWidth, int currentWidth);
+// currentWidth and frame: the window's present width, frame included, and
+// the frame's extent (empty while the window manager has not framed it).
+MainWindowPlacement placeMainWindow(int screenWidth, int currentWidth, QSize frame = QSize(0, 0));
 
 // The client's one working window: menu bar and three tabs (photo library,
 // print list, the service's web pages).
@@ -98,21 +102,21 @@ public:
     // --- photo library and editing (sFormMainLibrary.cpp, sFormMainEdit.cpp) ---
     void buildLibraryTab();
     bool LibraryKeyDown(int key);
-    void ImgBtn1Click();  // import
-    void ImgBtn3Click();  // copy the checked photos into a folder
-    void ImgBtn4Click();  // select all
-    void ImgBtn5Click();  // select none
-    void ImgBtn8Click();  // slide show
-    void ImgBtn9Click();  // rename
-    void ImgBtn10Click(); // rotate left
-    void ImgBtn11Click(); // rotate right
-    void ImgBtn12Click(); // crop
-    void ImgBtn13Click(); // zoom in
-    void ImgBtn14Click(); // zoom out
-    void ImgBtn15Click(); // delete
-    void ImgBtn16Click(); // contrast
-    void ImgBtn17Click(); // brightness
-    void ImgBtn18Click(); // colour
+    void ImgBtn1Click();                         // import
+    void ImgBtn3Click();                         // copy the checked photos into a folder
+    void ImgBtn4Click();                         // select all
+    void ImgBtn5Click();                         // select none
+    void ImgBtn8Click();                         // slide show
+    void ImgBtn9Click();                         // rename
+    void ImgBtn10Click();                        // rotate left
+    void ImgBtn11Click();                        // rotate right
+    void ImgBtn12Click();                        // crop
+    void ImgBtn13Click();                        // zoom in
+    void ImgBtn14Click();                        // zoom out
+    void ImgBtn15Click();                        // delete
+    void ImgBtn16Click();                        // contrast
+    void ImgBtn17Click();                        // brightness
+    void ImgBtn18Click();                        // colour
     fx::SkinComboBox* bsSkinComboBox1 = nullptr; // the folder list
     // LIBRARY-MEMBERS: declarations of the library tab go here.
     QScrollArea* bsSkinScrollBox1 = nullptr; // the thumbnail box
@@ -258,6 +262,8 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    // The frame's extent when the window was last placed.
+    QSize placedFrame_;
     void buildMenu();
     void openHelpFile();
     void startUpdater(bool hidden);

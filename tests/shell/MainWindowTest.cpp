@@ -43,7 +43,13 @@ TEST(MainWindowPlacement, FollowsTheScreenWidth) {
         EXPECT_EQ(p.screenMode, c.mode) << c.screen;
         EXPECT_EQ(p.relayout, c.relayout) << c.screen << " " << c.current;
         EXPECT_EQ(p.hideMenuBar, c.hideMenu) << c.screen;
+        EXPECT_EQ(p.clientSize, c.rect.size()) << c.screen;
     }
+    // With a frame, what is inside is smaller by its extent.
+    const MainWindowPlacement framed = placeMainWindow(800, 800, QSize(8, 30));
+    EXPECT_EQ(framed.rect, QRect(0, 0, 800, 578));
+    EXPECT_EQ(framed.clientSize, QSize(792, 548));
+    EXPECT_FALSE(framed.relayout);
 }
 
 TEST(SuggestPrintSize, BoundsAreStrictlyGreater) {
@@ -119,8 +125,8 @@ TEST_F(MainWindowFixture, SizesItselfForTheScreenWhenShown) {
         EXPECT_EQ(main->size(), QSize(788, 516));
         return;
     }
-    EXPECT_EQ(main->size(), p.rect.size());
-    EXPECT_EQ(main->pos(), QPoint(0, 0));
+    // The whole window, frame included, takes the placement's rectangle.
+    EXPECT_EQ(main->frameGeometry(), p.rect);
     EXPECT_EQ(screenMode, p.screenMode);
     EXPECT_EQ(main->bsSkinMainMenuBar1->isVisible(), !p.hideMenuBar);
     EXPECT_FALSE(main->relayoutPending);

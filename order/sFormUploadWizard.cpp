@@ -48,6 +48,8 @@ QPushButton* nextButton(QWidget* page, const QString& name,
 
 QLabel* label(QWidget* parent, const QString& text, int x, int y, int w = 90, int h = 20) {
     auto* l = new QLabel(text, parent);
+    // Plain unless a label is ours and meant as a link (the register link).
+    l->setTextFormat(Qt::PlainText);
     l->setGeometry(x, y, w, h);
     return l;
 }
@@ -191,6 +193,7 @@ void TFormUploadWizard::buildPages() {
     bsSkinTextLabel1 = new QLabel(QStringLiteral("正在从服务器获取冲印信息，请稍候。"), g);
     bsSkinTextLabel1->setObjectName(QStringLiteral("bsSkinTextLabel1"));
     bsSkinTextLabel1->setWordWrap(true);
+    bsSkinTextLabel1->setTextFormat(Qt::PlainText); // shows the service's texts
     bsSkinTextLabel1->setGeometry(20, 20, 293, 60);
 
     // "4": delivery address.
@@ -682,11 +685,20 @@ void TFormUploadWizard::bsSkinButton9Click() {
 
 void TFormUploadWizard::handOffToPayment() {
     if (FormMain) {
-        if (FormMain->bsSkinPageControl1 && FormMain->bsSkinTabSheet1)
+        if (FormMain->bsSkinPageControl1 && FormMain->bsSkinTabSheet1) {
+            // Switched from code: neither the changing nor the change handler runs.
+            const QSignalBlocker quiet(FormMain->bsSkinPageControl1);
             FormMain->bsSkinPageControl1->setCurrentWidget(FormMain->bsSkinTabSheet1);
+        }
         if (FormMain->photoList)
             for (SMyShape* photo : *FormMain->photoList)
                 photo->SetCheck(false);
+        // The print panels still hold the ordered photos as selected; the
+        // next write-back (any dialog, a minimise) would check them again
+        // and a later order would print them twice. Emptied, they show no
+        // page, so the next page change fills them afresh.
+        FormMain->ResetPanels();
+        FormMain->printPagePos = -1;
     }
     switch (myinfo.payStyle) {
     case payOnlineBank:

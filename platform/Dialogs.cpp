@@ -35,6 +35,8 @@ int messageBox(QWidget* owner, const QString& text, MsgType type, MsgButtons but
     QMessageBox box(owner);
     Skin::apply(&box);
     box.setWindowTitle(defaultCaption(caption));
+    // Texts carry file names and the service's words: never markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (type) {
     case MsgType::Information:
@@ -126,6 +128,7 @@ ProgressDialog::ProgressDialog(QWidget* owner)
     Skin::apply(this);
     auto* lay = new QVBoxLayout(this);
     label_ = new QLabel(this);
+    label_->setTextFormat(Qt::PlainText);
     bar_ = new QProgressBar(this);
     cancel_ = new QPushButton(QStringLiteral("取消"), this);
     lay->addWidget(label_);

@@ -51,6 +51,7 @@ TFormAdjDetail::TFormAdjDetail() : fx::Form(nullptr, true) {
     const auto label = [box](const char* name, const QString& text, int x, int y, int w) {
         auto* l = new QLabel(text, box);
         l->setObjectName(QString::fromLatin1(name));
+        l->setTextFormat(Qt::PlainText); // the file name is shown as it is on disk
         l->setGeometry(x, y, w, 20);
         return l;
     };

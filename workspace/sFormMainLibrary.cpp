@@ -113,11 +113,13 @@ void TFormMain::buildLibraryTab() {
     bsSkinLabel2->setObjectName(QStringLiteral("bsSkinLabel2"));
     bsSkinLabel2->setGeometry(right, 408, 44, 20);
     bsSkinLabel1 = new QLabel(tab);
+    bsSkinLabel1->setTextFormat(Qt::PlainText); // a file name from disk
     bsSkinLabel1->setObjectName(QStringLiteral("bsSkinLabel1"));
     bsSkinLabel1->setGeometry(right + 48, 408, rightWidth - 132, 20);
     x = 780 - 76;
     button(ImgBtn9, "ImgBtn9", "改名", x, 405, &TFormMain::ImgBtn9Click);
     bsSkinLabel4 = new QLabel(tab);
+    bsSkinLabel4->setTextFormat(Qt::PlainText);
     bsSkinLabel4->setObjectName(QStringLiteral("bsSkinLabel4"));
     bsSkinLabel4->setGeometry(right, 436, rightWidth, 20);
 

@@ -85,6 +85,7 @@ int layoutIndex(int mode) {
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText); // file names from disk
     return l;
 }
 

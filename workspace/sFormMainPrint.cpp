@@ -356,6 +356,11 @@ void TFormMain::FillPanel(int n, SMyShape* photo, int index) {
 void TFormMain::WriteBackPanels() {
     if (!photoList)
         return;
+    // The paging buttons, the keys and the tabs never take the focus, so a
+    // number still being typed ("1000" on its way to 999) has reached no
+    // panel yet: the boxes take their text now, pulled into range.
+    for (PrintSlot& s : printSlots)
+        s.quantity->interpretText();
     int cancelled = 0;
     for (int n = 1; n <= kPrintSlots; ++n) {
         const sPicAdjPanel* panel = printSlot(n).panel;

@@ -84,6 +84,7 @@ void TFormMain::MySpeedButton2Click() {
 void TFormMain::ImgBtn36Click() {
     const int size = bsSkinComboBox2->currentIndex() + 1;
     const int paper = bsSkinComboBox9->currentIndex() + 1;
+    bsSkinSpinEdit1->interpretText(); // a number still being typed counts
     const int count = PrintSizes::clampQuantity(bsSkinSpinEdit1->value());
     for (SMyShape* photo : *photoList) {
         if (!photo || !photo->GetCheck())
@@ -107,6 +108,9 @@ void TFormMain::ImgBtn36Click() {
 void TFormMain::sPicAdjPanel1DblClick(sPicAdjPanel* sender) {
     if (!sender || sender->isEmpty || !FormAdjDetail)
         return;
+    // The panel takes no focus: a number still being typed in its box
+    // counts for what the dialog shows.
+    printSlot(sender->Tag).quantity->interpretText();
     const int start = PrintPaging::pageStart(bsSkinScrollBar3->value());
     const int result = FormAdjDetail->openFor(sender, start + sender->Tag - 1);
     if (result == fx::mrOk)

@@ -9,6 +9,7 @@
 #include "platform/SkinControls.h"
 #include "platform/WindowMessage.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -44,6 +45,7 @@ TFormUploadStatus::TFormUploadStatus(QWidget* owner) : fx::Form(owner, true) {
     setFixedSize(465, 285);
     // No close box: Finish and Cancel are the ways out.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    centreOnScreen();
     QFont font = this->font();
     font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun")});
     font.setPixelSize(12);
@@ -153,6 +155,10 @@ void TFormUploadStatus::waitForWorker() {
     // The worker's messages are still handled while it finishes its call.
     if (uploadThread)
         uploadThread->waitFor();
+    // A worker that had already ended may have left messages in the queue:
+    // handle them here, in order, rather than on a closed window (where a
+    // whole-order text would pop up late and every record would be lost).
+    QCoreApplication::sendPostedEvents(this);
 }
 
 void TFormUploadStatus::bsSkinButton1Click() {

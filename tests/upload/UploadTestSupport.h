@@ -1,5 +1,7 @@
 #pragma once
 // Small helpers shared by the upload tests.
+#include "app/Records.h"
+#include "app/Sglobal.h"
 #include "platform/WindowMessage.h"
 
 #include <QCoreApplication>
@@ -54,3 +56,30 @@ inline bool waitUntil(const std::function<bool()>& pred, int ms = 20000) {
     }
     return true;
 }
+
+// Points the shared upload list at a list of the test's own.
+class UploadListScope {
+public:
+    UploadListScope() : saved_(uploadFileList) { uploadFileList = &list; }
+    ~UploadListScope() {
+        qDeleteAll(list);
+        uploadFileList = saved_;
+    }
+    file_struct* add(const QString& name, int size, const QString& path = {}) {
+        auto* e = new file_struct;
+        e->fileName = name;
+        e->destSize = size;
+        e->destPath = path;
+        e->paper = 1;
+        e->printSize = 4;
+        e->printCount = 1;
+        e->sizeCode = "4R";
+        e->statusText = QStringLiteral("等待上传");
+        list.append(e);
+        return e;
+    }
+    QList<file_struct*> list;
+
+private:
+    QList<file_struct*>* saved_;
+};

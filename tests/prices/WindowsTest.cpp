@@ -1,5 +1,6 @@
 // The price summary, the price list and the account payment windows.
 #include "PricesFixture.h"
+#include "common/MessageLog.h"
 #include "controls/SMyShape.h"
 #include "order/PriceCommands.h"
 #include "order/sFormPay.h"
@@ -41,13 +42,8 @@ protected:
         FormPriceList = new TFormPriceList;
         FormPay = new TFormPay;
         registerPriceCommands();
-        fx::dialogHooks().messageBox = [this](const QString& text, fx::MsgType, fx::MsgButtons) {
-            messages << text;
-            return int(fx::mrOk);
-        };
     }
     void TearDown() override {
-        fx::dialogHooks().messageBox = nullptr;
         orderCommands() = OrderCommands();
         delete FormPrice;
         delete FormPriceList;
@@ -57,7 +53,8 @@ protected:
         FormPay = nullptr;
     }
 
-    QStringList messages;
+    MessageLog log;
+    QStringList& messages = log.texts;
 };
 
 } // namespace

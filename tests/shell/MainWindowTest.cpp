@@ -1,6 +1,7 @@
 // The main window's shell: placement, suggested sizes, key routing, the menu
 // commands that need no service, the splash shape and start-up order.
 #include "app/Sglobal.h"
+#include "common/MessageLog.h"
 #include "common/WorkFolder.h"
 #include "controls/SMyShape.h"
 #include "platform/Application.h"
@@ -83,10 +84,6 @@ namespace {
 class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        fx::dialogHooks().messageBox = [this](const QString& text, fx::MsgType, fx::MsgButtons) {
-            messages << text;
-            return int(fx::mrOk);
-        };
         FormMain = main = new TFormMain();
         main->doCreate();
     }
@@ -97,7 +94,8 @@ protected:
     }
     WorkFolder tmp;
     TFormMain* main = nullptr;
-    QStringList messages;
+    MessageLog log;
+    QStringList& messages = log.texts;
 };
 
 } // namespace

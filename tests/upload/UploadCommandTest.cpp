@@ -1,10 +1,11 @@
 // The print tab's upload button: preparation, upload list, wizard file page.
 #include "order/UploadCommand.h"
-#include "order/UploadList.h"
 #include "UploadTestSupport.h"
 #include "app/Records.h"
+#include "common/MessageLog.h"
 #include "common/WorkFolder.h"
 #include "controls/SMyShape.h"
+#include "order/UploadList.h"
 #include "order/sFormUploadPrepare.h"
 #include "order/sFormUploadWizard.h"
 #include "platform/Dialogs.h"
@@ -22,10 +23,6 @@ namespace {
 class UploadButton : public ::testing::Test {
 protected:
     void SetUp() override {
-        fx::dialogHooks().messageBox = [this](const QString& text, fx::MsgType, fx::MsgButtons) {
-            messages << text;
-            return int(fx::mrOk);
-        };
         FormMain = main = new TFormMain();
         main->doCreate();
         FormUploadPrepare = new TFormUploadPrepare();
@@ -69,7 +66,8 @@ protected:
 
     WorkFolder work;
     TFormMain* main = nullptr;
-    QStringList messages;
+    MessageLog log;
+    QStringList& messages = log.texts;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "UploadTestSupport.h"
 #include "app/Records.h"
 #include "app/Sglobal.h"
+#include "common/MessageLog.h"
 #include "common/TempDir.h"
 #include "order/ListViewEx.h"
 #include "order/ThreadUpload.h"
@@ -46,13 +47,8 @@ protected:
         savedInfo = myinfo;
         myinfo.loginName = "alice";
         myinfo.password = "secret";
-        fx::dialogHooks().messageBox = [this](const QString& t, fx::MsgType, fx::MsgButtons) {
-            boxes.append(t);
-            return int(fx::mrOk);
-        };
     }
     void TearDown() override {
-        fx::dialogHooks().messageBox = nullptr;
         myinfo = savedInfo;
         releaseServiceContext();
     }
@@ -100,7 +96,8 @@ protected:
     TempDir tmp;
     UploadListScope files;
     QList<file_struct*>& list = files.list;
-    QStringList boxes;
+    MessageLog log;
+    QStringList& boxes = log.texts;
     double seconds = 0;
     myinfo_struct savedInfo;
 };

@@ -5,6 +5,7 @@
 #include "StubServer.h"
 #include "app/Records.h"
 #include "app/Sglobal.h"
+#include "common/MessageLog.h"
 #include "common/UrlCatcher.h"
 #include "common/WorkFolder.h"
 #include "order/sFormUploadWizard.h"
@@ -23,7 +24,6 @@
 
 #include <string>
 
-
 // The GBK bytes of a UTF-8 text, as the service speaks.
 inline std::string gbk(const char* utf8) {
     return fx::toGbk(QString::fromUtf8(utf8)).toStdString();
@@ -37,10 +37,6 @@ protected:
         setServiceHost(QString::fromStdString(stub.hostPort()));
         stub.addUser("alice", "secret", 2);
         stub.addUser("odd", "pw", 1001);
-        fx::dialogHooks().messageBox = [this](const QString& text, fx::MsgType, fx::MsgButtons) {
-            messages << text;
-            return int(fx::mrOk);
-        };
         FormUploadWizard = wiz = new TFormUploadWizard();
         realUploadStatus = wiz->runUploadStatus;
         wiz->runUploadStatus = [this] {
@@ -52,7 +48,6 @@ protected:
     void TearDown() override {
         wiz->destroyForm();
         FormUploadWizard = nullptr;
-        fx::dialogHooks().messageBox = nullptr;
         freeAreaAndShipLists();
         freePriceList();
     }
@@ -93,7 +88,8 @@ protected:
     fxstub::StubServer stub;
     UrlCatcher catcher;
     TFormUploadWizard* wiz = nullptr;
-    QStringList messages;
+    MessageLog log;
+    QStringList& messages = log.texts;
     std::function<int()> realUploadStatus; // the wizard's own upload window
     int uploadResult = fx::mrOk;
     int uploads = 0;

@@ -4,12 +4,12 @@
 #include "order/Prices.h"
 #include "order/TableReader.h"
 #include "platform/Exception.h"
+#include "platform/FileReader.h"
 #include "platform/TextCodec.h"
 #include "service/ServiceCalls.h"
 #include "service/ServiceContext.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <string>
 
@@ -98,20 +98,9 @@ QList<area_struct*> cityRows(int provinceId) {
 
 void loadLocalPriceFile() {
     const QString path = workFile(QStringLiteral("printprice.xml"));
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw fx::EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
-                                  .arg(QDir::toNativeSeparators(path), f.errorString()));
     // A table never needs more bytes than characters times four (UTF-8);
     // anything larger is refused before it is read.
-    const qint64 cap = qint64(fx::maxTableChars) * 4;
-    if (f.size() > cap)
-        throw fx::EFOpenError(
-            QStringLiteral("File \"%1\" is too large.").arg(QDir::toNativeSeparators(path)));
-    const QByteArray bytes = f.read(cap + 1);
-    if (bytes.size() > cap)
-        throw fx::EFOpenError(
-            QStringLiteral("File \"%1\" is too large.").arg(QDir::toNativeSeparators(path)));
+    const QByteArray bytes = fx::FileReader::readAll(path, qint64(fx::maxTableChars) * 4);
     const QList<printprice_struct> rows = fx::readPriceTable(fx::decodeTableFile(bytes));
     freePriceList();
     appendRows(priceList, rows);

@@ -2,6 +2,7 @@
 #include "platform/Exception.h"
 #include "platform/image/Exif.h"
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,24 @@ void checkDimensions(qint64 width, qint64 height) {
         width * height > ImageIO::MaxPixels)
         throw EFOpenError(
             QStringLiteral("The picture is too large (%1 x %2 pixels).").arg(width).arg(height));
+}
+
+qint64 decodeBudget(qint64 fileBytes) {
+    return std::max(FreeDecodeBytes, std::max<qint64>(fileBytes, 0) * DecodeBytesPerFileByte);
+}
+
+void checkFits(qint64 width, qint64 height, qint64 fileBytes, qint64 bytesPerPixel,
+               qint64 extraBytes) {
+    checkDimensions(width, height);
+    if (width * height * bytesPerPixel + extraBytes > decodeBudget(fileBytes))
+        failTooShort(width, height, fileBytes);
+}
+
+void failTooShort(qint64 width, qint64 height, qint64 fileBytes) {
+    throw EFOpenError(QStringLiteral("文件只有 %1 字节，装不下 %2 x %3 像素的图片，文件已损坏。")
+                          .arg(fileBytes)
+                          .arg(width)
+                          .arg(height));
 }
 
 QImage allocate(int width, int height, QImage::Format format) {

@@ -1,7 +1,7 @@
 #include "platform/image/ImageIO.h"
 #include "platform/Exception.h"
+#include "platform/FileReader.h"
 #include "platform/image/ImageCodecs.h"
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
@@ -13,19 +13,7 @@ namespace {
 constexpr qint64 MaxFileBytes = qint64(2) * 1024 * 1024 * 1024 - 1;
 
 QString openFailure(const QString& path, const QString& reason) {
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(openFailure(path, file.errorString()));
-    if (file.size() > MaxFileBytes)
-        throw EFOpenError(openFailure(path, QStringLiteral("The file is too large.")));
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EFOpenError(openFailure(path, file.errorString()));
-    return data;
+    return FileReader::openFailure(path, reason);
 }
 
 // What the bytes say they are, when they say it clearly.
@@ -43,14 +31,20 @@ ImageFormat sniff(const QByteArray& data) {
     return ImageFormat::Unknown;
 }
 
-ImageFormat contentFormat(const QString& path, const QByteArray& data) {
-    const ImageFormat byContent = sniff(data);
-    const ImageFormat byName = ImageIO::formatOf(path);
-    if (byContent != ImageFormat::Unknown)
-        return byContent;
-    if (byName == ImageFormat::Unknown)
+// The header decides, before the bulk of the file is read: every format we
+// read starts with its signature, so a file without one is no picture
+// whatever its name, and reading all of it first would only cost memory.
+QByteArray readPicture(const QString& path, ImageFormat* format) {
+    FileReader file(path);
+    if (file.size() > MaxFileBytes)
+        throw EFOpenError(openFailure(path, QStringLiteral("The file is too large.")));
+    *format = sniff(file.peek(32));
+    if (*format == ImageFormat::Unknown)
         throw EFOpenError(openFailure(path, QStringLiteral("Unknown picture file type.")));
-    return byName;
+    QByteArray data = file.read(MaxFileBytes + 1);
+    if (data.size() > MaxFileBytes)
+        throw EFOpenError(openFailure(path, QStringLiteral("The file is too large.")));
+    return data;
 }
 
 struct Codec {
@@ -115,9 +109,10 @@ QByteArray ImageIO::encode(const QImage& image, ImageFormat format, const SavePa
 }
 
 QImage ImageIO::load(const QString& path, SaveParams* params) {
-    const QByteArray data = readFile(path);
+    ImageFormat format = ImageFormat::Unknown;
+    const QByteArray data = readPicture(path, &format);
     try {
-        return decode(data, contentFormat(path, data), params);
+        return decode(data, format, params);
     } catch (const EFOpenError& e) {
         throw EFOpenError(openFailure(path, e.message()));
     } catch (const std::bad_alloc&) {
@@ -151,9 +146,9 @@ void ImageIO::save(const QImage& image, const QString& path, const SaveParams& p
 }
 
 QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize) {
-    const QByteArray data = readFile(path);
+    ImageFormat format = ImageFormat::Unknown;
+    const QByteArray data = readPicture(path, &format);
     try {
-        const ImageFormat format = contentFormat(path, data);
         if (format == ImageFormat::Jpeg)
             return codec::decodeJpeg(data, nullptr, std::max(0, maxSide), fullSize);
         QImage image = decode(data, format, nullptr);

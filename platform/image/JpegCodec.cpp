@@ -8,6 +8,7 @@
 #include "platform/Exception.h"
 #include "platform/image/ImageCodecs.h"
 #include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +82,8 @@ bool readHeader(Decoder& d, const unsigned char* data, unsigned long size, bool 
         return false;
     d.created = true;
     jpeg_create_decompress(&d.info);
+    // Without a backing store libjpeg fails, rather than allocates, past this.
+    d.info.mem->max_memory_to_use = long(std::min<qint64>(decodeBudget(qint64(size)), LONG_MAX));
     jpeg_mem_src(&d.info, data, size);
     if (wantMarkers) {
         jpeg_save_markers(&d.info, JPEG_APP0 + 1, 0xFFFF);
@@ -93,6 +96,31 @@ bool readHeader(Decoder& d, const unsigned char* data, unsigned long size, bool 
     if (wantMarkers && !jpeg_read_icc_profile(&d.info, &d.icc, &d.iccLength))
         d.iccLength = 0;
     return true;
+}
+
+// A Huffman-coded scan spends at least one bit on every block of its
+// components, so the first scan alone bounds the blocks a file can describe.
+// Arithmetic coding can go below a bit; decodeBudget covers those files.
+bool holdsFirstScan(const jpeg_decompress_struct& info, qint64 fileBytes) {
+    if (info.arith_code || info.Ss != 0)
+        return true;
+    qint64 blocks = 0;
+    for (int i = 0; i < info.comps_in_scan; ++i)
+        blocks += qint64(info.cur_comp_info[i]->width_in_blocks) *
+                  info.cur_comp_info[i]->height_in_blocks;
+    return blocks <= fileBytes * 8;
+}
+
+// A progressive file keeps every coefficient until its last scan: two bytes
+// for each of the 64 in every block.
+qint64 coefficientBytes(const jpeg_decompress_struct& info) {
+    if (!info.progressive_mode)
+        return 0;
+    qint64 bytes = 0;
+    for (int i = 0; i < info.num_components; ++i)
+        bytes += qint64(info.comp_info[i].width_in_blocks) * info.comp_info[i].height_in_blocks *
+                 qint64(sizeof(JBLOCK));
+    return bytes;
 }
 
 bool startDecoding(Decoder& d, unsigned int denom, bool fast) {
@@ -274,7 +302,11 @@ QImage decodeJpeg(const QByteArray& data, SaveParams* params, int thumbSide, QSi
     if (!readHeader(d, bytes, static_cast<unsigned long>(data.size()), params != nullptr))
         d.fail();
     const qint64 width = d.info.image_width, height = d.info.image_height;
+    // Thumbnails too are refused what the full picture would be refused.
     checkDimensions(width, height);
+    if (!holdsFirstScan(d.info, data.size()))
+        failTooShort(width, height, data.size());
+    checkFits(width, height, data.size(), 4, coefficientBytes(d.info));
     if (fullSize)
         *fullSize = QSize(int(width), int(height));
 

@@ -8,6 +8,8 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QWindowStateChangeEvent>
 
 namespace fx {
@@ -37,12 +39,27 @@ void substituteFonts() {
     base.setPointSize(9);
     QApplication::setFont(base);
 }
+
+// Qt's own texts (the standard dialogs, edit menus, the web page's menu) in
+// Chinese, whatever language the machine is set to. Our own texts never go
+// through Qt's translation, so they stay as they are.
+void installQtTranslations(QCoreApplication* app) {
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* catalog : {"qtbase_zh_CN", "qtwebengine_zh_CN"}) {
+        auto* t = new QTranslator(app);
+        if (t->load(QString::fromLatin1(catalog), dir))
+            QCoreApplication::installTranslator(t);
+        else
+            delete t;
+    }
+}
 } // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     g_app = this;
     setOrganizationName(QStringLiteral("Fotolux"));
     substituteFonts();
+    installQtTranslations(this);
 }
 
 Application::~Application() {

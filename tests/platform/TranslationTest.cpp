@@ -29,7 +29,8 @@ TEST(Translation, QtsOwnTextsAreChinese) {
                                         {"QFileDialog", "Files of type:"},
                                         {"QFileDialog", "&Choose"},
                                         {"QPlatformTheme", "Cancel"},
-                                        {"QLineEdit", "&Copy"}}) {
+                                        {"QLineEdit", "&Copy"},
+                                        {"QAbstractFileIconProvider", "Folder"}}) {
         const QString shown = QCoreApplication::translate(context, text);
         EXPECT_TRUE(hasChinese(shown)) << context << " / " << text << " -> " << shown.toStdString();
     }

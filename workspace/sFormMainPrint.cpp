@@ -307,6 +307,7 @@ void TFormMain::FillPanel(int n, SMyShape* photo, int index) {
     PrintSlot& s = printSlot(n);
     sPicAdjPanel* panel = s.panel;
     panel->isSelected = photo->GetCheck();
+    s.shownSelected = panel->isSelected;
     panel->FullPath = photo->FullPath;
     panel->FileName = photo->FileName();
     panel->itemIndex = index;
@@ -363,15 +364,19 @@ void TFormMain::WriteBackPanels() {
         s.quantity->interpretText();
     int cancelled = 0;
     for (int n = 1; n <= kPrintSlots; ++n) {
-        const sPicAdjPanel* panel = printSlot(n).panel;
+        PrintSlot& s = printSlot(n);
+        const sPicAdjPanel* panel = s.panel;
         if (panel->isEmpty)
             continue;
         SMyShape* photo = photoOfPanel(panel);
         if (!photo)
             continue;
-        if (photo->GetCheck() && !panel->isSelected)
-            ++cancelled;
-        photo->SetCheck(panel->isSelected);
+        if (panel->isSelected != s.shownSelected) {
+            if (photo->GetCheck() && !panel->isSelected)
+                ++cancelled;
+            photo->SetCheck(panel->isSelected);
+            s.shownSelected = panel->isSelected;
+        }
         photo->PrintSize = panel->PrintSize();
         photo->PrintMode = panel->PrintMode();
         photo->printModeW = panel->printModeW();
@@ -501,6 +506,10 @@ bool TFormMain::PrintKeyDown(int key) {
 }
 
 void TFormMain::ImgBtn2Click() {
+    // The menu item works on the print tab too: what was set on the page
+    // shown is kept before page 1 is filled again.
+    if (bsSkinPageControl1->currentWidget() == bsSkinTabSheet2)
+        WriteBackPanels();
     {
         const QSignalBlocker quiet(bsSkinPageControl1);
         bsSkinPageControl1->setCurrentWidget(bsSkinTabSheet2);

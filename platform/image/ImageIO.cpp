@@ -16,16 +16,24 @@ QString openFailure(const QString& path, const QString& reason) {
     return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
 }
 
-QByteArray readFile(const QString& path) {
-    QFile file(path);
+void openFile(QFile& file, const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(openFailure(path, file.errorString()));
     if (file.size() > MaxFileBytes)
         throw EFOpenError(openFailure(path, QStringLiteral("The file is too large.")));
+}
+
+QByteArray readOpened(QFile& file, const QString& path) {
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EFOpenError(openFailure(path, file.errorString()));
     return data;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    openFile(file, path);
+    return readOpened(file, path);
 }
 
 // What the bytes say they are, when they say it clearly.
@@ -151,11 +159,21 @@ void ImageIO::save(const QImage& image, const QString& path, const SaveParams& p
 }
 
 QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize) {
-    const QByteArray data = readFile(path);
+    // A library load decodes on every core at once: a JPEG is read as it is
+    // decoded, so no decode holds a whole file.
+    QFile file(path);
+    openFile(file, path);
+    try {
+        if (contentFormat(path, file.peek(32)) == ImageFormat::Jpeg)
+            return codec::decodeJpeg(file, nullptr, std::max(0, maxSide), fullSize);
+    } catch (const EFOpenError& e) {
+        throw EFOpenError(openFailure(path, e.message()));
+    } catch (const std::bad_alloc&) {
+        throw EFOpenError(openFailure(path, QStringLiteral("Not enough memory.")));
+    }
+    const QByteArray data = readOpened(file, path);
     try {
         const ImageFormat format = contentFormat(path, data);
-        if (format == ImageFormat::Jpeg)
-            return codec::decodeJpeg(data, nullptr, std::max(0, maxSide), fullSize);
         QImage image = decode(data, format, nullptr);
         if (fullSize)
             *fullSize = image.size();

@@ -7,6 +7,7 @@
 // which the jump never crosses.
 #include "platform/Exception.h"
 #include "platform/image/ImageCodecs.h"
+#include <QIODevice>
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <jpeglib.h>
 // jpeglib.h first: jerror.h needs its types.
 #include <jerror.h>
+#include <memory>
 
 namespace fx::codec {
 namespace {
@@ -89,12 +91,76 @@ struct Decoder {
     [[noreturn]] void fail() const { throw EFOpenError(QString::fromLocal8Bit(err.message)); }
 };
 
-bool readHeader(Decoder& d, const unsigned char* data, unsigned long size, bool wantMarkers) {
+// Reads a file through a small buffer, so a decode holds a few kilobytes of
+// it at a time rather than the whole file. At the end of the data it hands
+// libjpeg an end marker and warns, as jpeg_mem_src does; messageJpeg makes
+// that warning the error.
+struct DeviceSource {
+    jpeg_source_mgr pub;
+    QIODevice* device;
+    JOCTET buffer[64 * 1024];
+};
+
+void initDeviceSource(j_decompress_ptr) {}
+void termDeviceSource(j_decompress_ptr) {}
+
+boolean fillFromDevice(j_decompress_ptr info) {
+    auto* src = reinterpret_cast<DeviceSource*>(info->src);
+    const qint64 got = src->device->read(reinterpret_cast<char*>(src->buffer), sizeof src->buffer);
+    if (got <= 0) {
+        WARNMS(info, JWRN_JPEG_EOF);
+        src->buffer[0] = 0xFF;
+        src->buffer[1] = JPEG_EOI;
+        src->pub.next_input_byte = src->buffer;
+        src->pub.bytes_in_buffer = 2;
+        return TRUE;
+    }
+    src->pub.next_input_byte = src->buffer;
+    src->pub.bytes_in_buffer = size_t(got);
+    return TRUE;
+}
+
+void skipInDevice(j_decompress_ptr info, long count) {
+    auto* src = info->src;
+    while (count > long(src->bytes_in_buffer)) {
+        count -= long(src->bytes_in_buffer);
+        src->bytes_in_buffer = 0;
+        fillFromDevice(info);
+    }
+    if (count > 0) {
+        src->next_input_byte += count;
+        src->bytes_in_buffer -= size_t(count);
+    }
+}
+
+void attachDevice(DeviceSource& src, QIODevice& device, jpeg_decompress_struct& info) {
+    std::memset(&src.pub, 0, sizeof src.pub);
+    src.device = &device;
+    src.pub.init_source = initDeviceSource;
+    src.pub.fill_input_buffer = fillFromDevice;
+    src.pub.skip_input_data = skipInDevice;
+    src.pub.resync_to_restart = jpeg_resync_to_restart;
+    src.pub.term_source = termDeviceSource;
+    info.src = &src.pub;
+}
+
+// Where the compressed data comes from: bytes in memory, or a device.
+struct Input {
+    const unsigned char* data = nullptr;
+    unsigned long size = 0;
+    DeviceSource* device = nullptr;
+    QIODevice* from = nullptr;
+};
+
+bool readHeader(Decoder& d, const Input& in, bool wantMarkers) {
     if (setjmp(d.err.jump))
         return false;
     d.created = true;
     jpeg_create_decompress(&d.info);
-    jpeg_mem_src(&d.info, data, size);
+    if (in.device)
+        attachDevice(*in.device, *in.from, d.info);
+    else
+        jpeg_mem_src(&d.info, in.data, in.size);
     if (wantMarkers) {
         jpeg_save_markers(&d.info, JPEG_APP0 + 1, 0xFFFF);
         jpeg_save_markers(&d.info, JPEG_APP0 + 2, 0xFFFF);
@@ -300,10 +366,11 @@ bool compress(Encoder& e, const EncodeJob& job) {
 
 } // namespace
 
-QImage decodeJpeg(const QByteArray& data, SaveParams* params, int thumbSide, QSize* fullSize) {
+namespace {
+
+QImage decode(const Input& in, SaveParams* params, int thumbSide, QSize* fullSize) {
     Decoder d;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
-    if (!readHeader(d, bytes, static_cast<unsigned long>(data.size()), params != nullptr))
+    if (!readHeader(d, in, params != nullptr))
         d.fail();
     const qint64 width = d.info.image_width, height = d.info.image_height;
     checkDimensions(width, height);
@@ -331,6 +398,24 @@ QImage decodeJpeg(const QByteArray& data, SaveParams* params, int thumbSide, QSi
     if (params)
         readParams(d, params);
     return image;
+}
+
+} // namespace
+
+QImage decodeJpeg(const QByteArray& data, SaveParams* params, int thumbSide, QSize* fullSize) {
+    Input in;
+    in.data = reinterpret_cast<const unsigned char*>(data.constData());
+    in.size = static_cast<unsigned long>(data.size());
+    return decode(in, params, thumbSide, fullSize);
+}
+
+QImage decodeJpeg(QIODevice& device, SaveParams* params, int thumbSide, QSize* fullSize) {
+    // On the heap: the buffer is too large for a worker's stack.
+    const auto source = std::make_unique<DeviceSource>();
+    Input in;
+    in.device = source.get();
+    in.from = &device;
+    return decode(in, params, thumbSide, fullSize);
 }
 
 QByteArray encodeJpeg(const QImage& source, const SaveParams& params) {

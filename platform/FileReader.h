@@ -16,6 +16,9 @@ public:
     FileReader& operator=(const FileReader&) = delete;
     ~FileReader();
 
+    // The open descriptor, for a device reading it as it goes
+    // (QFile::open(handle, ..., DontCloseHandle)).
+    int handle() const { return fd_; }
     // The size the file had when it was opened.
     qint64 size() const { return size_; }
     // Up to maxBytes from where the last read ended; less only at the end.

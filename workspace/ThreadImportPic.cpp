@@ -47,14 +47,16 @@ void ThreadImportPic::Execute() {
     }
     const QStringList names = FolderScan::pictureFiles(folder);
 
-    // Pictures are decoded ahead on the spare cores, in listing order, while
-    // the user-interface thread makes the tiles of those already done.
+    // Pictures are decoded ahead on every core, in listing order, while the
+    // user-interface thread makes the tiles of those already done. Each
+    // decode reads its file as it goes and keeps only the small picture, so
+    // the memory in flight stays small whatever the files.
     struct Decoded {
         QImage picture;
         QSize realSize;
         bool ok = false;
     };
-    const qsizetype depth = std::clamp(QThread::idealThreadCount(), 1, 4);
+    const qsizetype depth = std::max(QThread::idealThreadCount(), 1);
     std::deque<std::future<Decoded>> ahead;
     qsizetype started = 0;
     auto fill = [&] {

@@ -45,6 +45,18 @@ void TFormImportStatus::Timer1Timer() {
     importStop_ = worker->stopFlag();
 }
 
+// The timer's first tick would come 200 ms after the window: a library of a
+// hundred photos loads in little more than that. The same check is made as
+// soon as the modal loop runs; the timer stays the fallback.
+void TFormImportStatus::showEvent(QShowEvent* event) {
+    fx::Form::showEvent(event);
+    if (Timer1->isActive())
+        QTimer::singleShot(0, this, [this] {
+            if (Timer1->isActive())
+                Timer1Timer();
+        });
+}
+
 void TFormImportStatus::OnImportProgress(int count) {
     bsSkinGauge1->setValue(count);
 }

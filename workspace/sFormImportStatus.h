@@ -30,6 +30,7 @@ public:
 
 protected:
     void FormClose(fx::CloseAction& action) override;
+    void showEvent(QShowEvent* event) override;
     bool messageEvent(fx::WindowMessage& message) override;
 
 private:

@@ -4,20 +4,15 @@
 //
 //   workspace_import_bench generate <folder> <count> <width> <height>
 //   workspace_import_bench load <folder> [rounds]
+#include "BenchPhotos.h"
 #include "app/Sglobal.h"
+#include "app/StartUp.h"
 #include "platform/Application.h"
 #include "platform/SkinControls.h"
-#include "platform/image/ImageIO.h"
-#include "workspace/StartUp.h"
 #include "workspace/ThreadImportPic.h"
 #include "workspace/sFormMain.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QImage>
-#include <QPainter>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -27,43 +22,7 @@
 
 namespace {
 
-long residentKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-// Photo-like content (gradients and noise), so the files have a camera's
-// size; each file differs by a coloured patch.
-int generate(const QString& folder, int count, int width, int height) {
-    QDir().mkpath(folder);
-    QRandomGenerator rng(42);
-    QImage base(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(base.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int noise = int(rng.bounded(40));
-            row[x] = qRgb((x * 200 / width + noise) & 0xff, (y * 180 / height + noise) & 0xff,
-                          (120 + noise) & 0xff);
-        }
-    }
-    for (int n = 0; n < count; ++n) {
-        QImage img = base;
-        QPainter p(&img);
-        p.fillRect(QRect((n * 97) % (width / 2), (n * 53) % (height / 2), width / 3, height / 3),
-                   QColor::fromHsv((n * 37) % 360, 200, 220));
-        p.end();
-        fx::SaveParams params;
-        params.jpegQuality = 90;
-        fx::ImageIO::save(
-            img, folder + QStringLiteral("/IMG_%1.jpg").arg(n, 4, 10, QLatin1Char('0')), params);
-    }
-    return 0;
-}
+using benchphotos::residentKb;
 
 int load(const QString& folder, int rounds) {
     createForms(*fx::Application::instance());
@@ -102,8 +61,10 @@ int main(int argc, char** argv) {
     qputenv("FOTOLUX_NO_WEBENGINE", "1");
     fx::Application app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() >= 6 && args[1] == QLatin1String("generate"))
-        return generate(args[2], args[3].toInt(), args[4].toInt(), args[5].toInt());
+    if (args.size() >= 6 && args[1] == QLatin1String("generate")) {
+        benchphotos::write(args[2], args[3].toInt(), args[4].toInt(), args[5].toInt());
+        return 0;
+    }
     if (args.size() >= 3 && args[1] == QLatin1String("load")) {
         QTemporaryDir work;
         workPath = work.path();

@@ -1,28 +1,20 @@
 #!/usr/bin/env bash
 # Times loading a folder of 100 generated 12-megapixel JPEGs into library tiles
 # (the real import: count, progress window, worker, one tile per picture),
-# beside `djpeg -scale 1/8` and `vipsthumbnail -s 72` on the same files in the
-# same run; then the memory of a library of 500 photos.
+# beside the machine's limit for the same files in the same run: every core
+# decoding at libjpeg-turbo's 1/8 scale (djpeg, one process per file), and
+# `vipsthumbnail -s 72`; then the memory of a library of 500 photos.
 #
-# Needs libjpeg-turbo-progs and libvips-tools (for the comparison only).
+# Installs libjpeg-turbo-progs and libvips-tools (for the comparison only).
 # BENCH_DATA: where the pictures are kept between runs (default /tmp).
 set -euo pipefail
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-build="$root/build/bench"
+source "$(dirname "$0")/../common.sh"
 data="${BENCH_DATA:-/tmp/fotolux-import-bench}"
-rounds=3
+rounds="${ROUNDS:-5}"
 
-for tool in djpeg vipsthumbnail; do
-    command -v "$tool" >/dev/null || {
-        echo "missing $tool: apt-get install libjpeg-turbo-progs libvips-tools" >&2
-        exit 1
-    }
-done
-
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DFOTOLUX_BUILD_BENCH=ON -DFOTOLUX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target workspace_import_bench >/dev/null
-bench="$build/bench/workspace/workspace_import_bench"
+bench_need libjpeg-turbo-progs libvips-tools bc
+bench_build workspace_import_bench
+bench="$bench_build_dir/bench/workspace/workspace_import_bench"
 export QT_QPA_PLATFORM=offscreen FOTOLUX_NO_WEBENGINE=1
 
 photos="$data/photos"
@@ -32,23 +24,29 @@ if [ ! -f "$photos/IMG_0099.jpg" ]; then
 fi
 cat "$photos"/*.jpg >/dev/null # every tool reads from the page cache
 
-best() { sort -n | head -1; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 now() { date +%s.%N; }
 
-ours=$("$bench" load "$photos" "$rounds" | tee /dev/stderr | sed -n 's/^best \([0-9.]*\) ms.*/\1/p')
-
-djpeg_ms=$(for r in $(seq "$rounds"); do
+# Turn about, so a change in the machine's load falls on both alike.
+ours_runs=()
+djpeg_runs=()
+for r in $(seq "$rounds"); do
+    ours_runs+=("$("$bench" load "$photos" 1 | tee /dev/stderr |
+        sed -n 's/^best \([0-9.]*\) ms.*/\1/p')")
     t0=$(now)
-    for f in "$photos"/*.jpg; do djpeg -scale 1/8 "$f" >/dev/null; done
-    echo "($(now) - $t0) * 1000" | bc -l
-done | best)
+    (cd "$photos" && ls -- *.jpg | xargs -P "$(nproc)" -n 1 djpeg -scale 1/8 -outfile /dev/null)
+    djpeg_runs+=("$(echo "($(now) - $t0) * 1000" | bc -l)")
+    echo "round $r: djpeg ${djpeg_runs[-1]} ms" >&2
+done
+ours=$(printf '%s\n' "${ours_runs[@]}" | median)
+djpeg_ms=$(printf '%s\n' "${djpeg_runs[@]}" | median)
 
 out=$(mktemp -d)
 vips_ms=$(for r in $(seq "$rounds"); do
     t0=$(now)
     vipsthumbnail -s 72 -o "$out/%s.jpg" "$photos"/*.jpg
     echo "($(now) - $t0) * 1000" | bc -l
-done | best)
+done | median)
 rm -rf "$out"
 
 # 500 photos: five names for each picture (hard links, no extra disk).
@@ -61,10 +59,10 @@ if [ ! -f "$many/p4_IMG_0099.jpg" ]; then
 fi
 mem=$("$bench" load "$many" 1 | tee /dev/stderr | sed -n 's/.*resident \([0-9.]*\) MB.*/\1/p')
 
-printf '\n%-34s %10s\n' "100 x 12 MP JPEG (best of $rounds)" "ms"
-printf '%-34s %10.0f\n' "library import (tiles)" "$ours"
-printf '%-34s %10.0f\n' "djpeg -scale 1/8" "$djpeg_ms"
-printf '%-34s %10.0f\n' "vipsthumbnail -s 72" "$vips_ms"
-printf 'import / djpeg = %.2f (goal <= 1.10); import / vipsthumbnail = %.2f (goal < 1)\n' \
+printf '\n%-44s %10s\n' "100 x 12 MP JPEG (median of $rounds, $(nproc) cores)" "ms"
+printf '%-44s %10.0f\n' "library import (folder to laid-out tiles)" "$ours"
+printf '%-44s %10.0f\n' "djpeg -scale 1/8, $(nproc) at a time" "$djpeg_ms"
+printf '%-44s %10.0f\n' "vipsthumbnail -s 72 (one process)" "$vips_ms"
+printf 'import / djpeg = %.2f (goal <= 1.10); import / vipsthumbnail = %.2f\n' \
     "$(echo "$ours / $djpeg_ms" | bc -l)" "$(echo "$ours / $vips_ms" | bc -l)"
 printf 'resident memory with 500 photos: %s MB (goal < 100)\n' "$mem"

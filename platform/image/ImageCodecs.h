@@ -3,6 +3,8 @@
 #include "platform/image/ImageIO.h"
 #include <cstddef>
 
+class QIODevice;
+
 namespace fx::codec {
 
 // Throws EFOpenError before anything is allocated for a picture this size.
@@ -52,6 +54,9 @@ struct MemSink {
 // thumbSide > 0 picks the DCT scale for a thumbnail; fullSize gets the
 // picture's own size.
 QImage decodeJpeg(const QByteArray& data, SaveParams* params, int thumbSide = 0,
+                  QSize* fullSize = nullptr);
+// The same read from the device as it goes, a small buffer at a time.
+QImage decodeJpeg(QIODevice& device, SaveParams* params, int thumbSide = 0,
                   QSize* fullSize = nullptr);
 QByteArray encodeJpeg(const QImage& image, const SaveParams& params);
 QImage decodePng(const QByteArray& data, SaveParams* params);

@@ -2,6 +2,7 @@
 #include "platform/Exception.h"
 #include "platform/FileReader.h"
 #include "platform/image/ImageCodecs.h"
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
@@ -34,17 +35,26 @@ ImageFormat sniff(const QByteArray& data) {
 // The header decides, before the bulk of the file is read: every format we
 // read starts with its signature, so a file without one is no picture
 // whatever its name, and reading all of it first would only cost memory.
-QByteArray readPicture(const QString& path, ImageFormat* format) {
-    FileReader file(path);
+ImageFormat formatOfOpened(FileReader& file, const QString& path) {
     if (file.size() > MaxFileBytes)
         throw EFOpenError(openFailure(path, QStringLiteral("The file is too large.")));
-    *format = sniff(file.peek(32));
-    if (*format == ImageFormat::Unknown)
+    const ImageFormat format = sniff(file.peek(32));
+    if (format == ImageFormat::Unknown)
         throw EFOpenError(openFailure(path, QStringLiteral("Unknown picture file type.")));
+    return format;
+}
+
+QByteArray readOpened(FileReader& file, const QString& path) {
     QByteArray data = file.read(MaxFileBytes + 1);
     if (data.size() > MaxFileBytes)
         throw EFOpenError(openFailure(path, QStringLiteral("The file is too large.")));
     return data;
+}
+
+QByteArray readPicture(const QString& path, ImageFormat* format) {
+    FileReader file(path);
+    *format = formatOfOpened(file, path);
+    return readOpened(file, path);
 }
 
 struct Codec {
@@ -146,11 +156,24 @@ void ImageIO::save(const QImage& image, const QString& path, const SaveParams& p
 }
 
 QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize) {
-    ImageFormat format = ImageFormat::Unknown;
-    const QByteArray data = readPicture(path, &format);
+    // A library load decodes on every core at once: a JPEG is read as it is
+    // decoded, so no decode holds a whole file.
+    FileReader reader(path);
+    const ImageFormat format = formatOfOpened(reader, path);
     try {
-        if (format == ImageFormat::Jpeg)
-            return codec::decodeJpeg(data, nullptr, std::max(0, maxSide), fullSize);
+        if (format == ImageFormat::Jpeg) {
+            QFile file;
+            if (!file.open(reader.handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+                throw EFOpenError(file.errorString());
+            return codec::decodeJpeg(file, nullptr, std::max(0, maxSide), fullSize);
+        }
+    } catch (const EFOpenError& e) {
+        throw EFOpenError(openFailure(path, e.message()));
+    } catch (const std::bad_alloc&) {
+        throw EFOpenError(openFailure(path, QStringLiteral("Not enough memory.")));
+    }
+    const QByteArray data = readOpened(reader, path);
+    try {
         QImage image = decode(data, format, nullptr);
         if (fullSize)
             *fullSize = image.size();

@@ -7,6 +7,7 @@
 // which the jump never crosses.
 #include "platform/Exception.h"
 #include "platform/image/ImageCodecs.h"
+#include <QIODevice>
 #include <algorithm>
 #include <climits>
 #include <csetjmp>
@@ -16,6 +17,7 @@
 #include <jpeglib.h>
 // jpeglib.h first: jerror.h needs its types.
 #include <jerror.h>
+#include <memory>
 
 namespace fx::codec {
 namespace {
@@ -28,6 +30,8 @@ constexpr J_COLOR_SPACE QtPixelSpace = JCS_EXT_XRGB;
 
 constexpr char ExifPreamble[] = "Exif\0\0"; // 6 bytes with the implicit terminator
 constexpr int ExifPreambleSize = 6;
+constexpr char XmpPreamble[] = "http://ns.adobe.com/xap/1.0/"; // with its terminator
+constexpr int XmpPreambleSize = 29;
 constexpr int MaxMarkerPayload = 65533;
 
 struct ErrorManager {
@@ -42,11 +46,22 @@ struct ErrorManager {
     std::longjmp(err->jump, 1);
 }
 
-// libjpeg only warns when the data ends early and fills the rest with grey; a
-// cut-off photo must not pass for a good one (it would be saved over the file).
+// libjpeg only warns about damaged picture data (cut off, a bad code, data
+// missing before a marker) and fills what it could not read with grey; such a
+// photo must not pass for a good one (an edit would save it over the file, an
+// order would print it). Warnings about markers that leave the pixels whole
+// stay warnings.
 void messageJpeg(j_common_ptr info, int level) {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+    if (level >= 0)
+        return; // trace messages
+    switch (info->err->msg_code) {
+    case JWRN_ADOBE_XFORM:
+    case JWRN_JFIF_MAJOR:
+    case JWRN_BOGUS_ICC:
+        return;
+    default:
         failJpeg(info);
+    }
 }
 
 void initErrors(ErrorManager& err, jpeg_error_mgr** slot) {
@@ -77,17 +92,83 @@ struct Decoder {
     [[noreturn]] void fail() const { throw EFOpenError(QString::fromLocal8Bit(err.message)); }
 };
 
-bool readHeader(Decoder& d, const unsigned char* data, unsigned long size, bool wantMarkers) {
+// Reads a file through a small buffer, so a decode holds a few kilobytes of
+// it at a time rather than the whole file. At the end of the data it hands
+// libjpeg an end marker and warns, as jpeg_mem_src does; messageJpeg makes
+// that warning the error.
+struct DeviceSource {
+    jpeg_source_mgr pub;
+    QIODevice* device;
+    JOCTET buffer[64 * 1024];
+};
+
+void initDeviceSource(j_decompress_ptr) {}
+void termDeviceSource(j_decompress_ptr) {}
+
+boolean fillFromDevice(j_decompress_ptr info) {
+    auto* src = reinterpret_cast<DeviceSource*>(info->src);
+    const qint64 got = src->device->read(reinterpret_cast<char*>(src->buffer), sizeof src->buffer);
+    if (got <= 0) {
+        WARNMS(info, JWRN_JPEG_EOF);
+        src->buffer[0] = 0xFF;
+        src->buffer[1] = JPEG_EOI;
+        src->pub.next_input_byte = src->buffer;
+        src->pub.bytes_in_buffer = 2;
+        return TRUE;
+    }
+    src->pub.next_input_byte = src->buffer;
+    src->pub.bytes_in_buffer = size_t(got);
+    return TRUE;
+}
+
+void skipInDevice(j_decompress_ptr info, long count) {
+    auto* src = info->src;
+    while (count > long(src->bytes_in_buffer)) {
+        count -= long(src->bytes_in_buffer);
+        src->bytes_in_buffer = 0;
+        fillFromDevice(info);
+    }
+    if (count > 0) {
+        src->next_input_byte += count;
+        src->bytes_in_buffer -= size_t(count);
+    }
+}
+
+void attachDevice(DeviceSource& src, QIODevice& device, jpeg_decompress_struct& info) {
+    std::memset(&src.pub, 0, sizeof src.pub);
+    src.device = &device;
+    src.pub.init_source = initDeviceSource;
+    src.pub.fill_input_buffer = fillFromDevice;
+    src.pub.skip_input_data = skipInDevice;
+    src.pub.resync_to_restart = jpeg_resync_to_restart;
+    src.pub.term_source = termDeviceSource;
+    info.src = &src.pub;
+}
+
+// Where the compressed data comes from: bytes in memory, or a device.
+struct Input {
+    const unsigned char* data = nullptr;
+    unsigned long size = 0;
+    DeviceSource* device = nullptr;
+    QIODevice* from = nullptr;
+    qint64 bytes = 0; // the whole file's size, what its pictures are held to
+};
+
+bool readHeader(Decoder& d, const Input& in, bool wantMarkers) {
     if (setjmp(d.err.jump))
         return false;
     d.created = true;
     jpeg_create_decompress(&d.info);
     // Without a backing store libjpeg fails, rather than allocates, past this.
-    d.info.mem->max_memory_to_use = long(std::min<qint64>(decodeBudget(qint64(size)), LONG_MAX));
-    jpeg_mem_src(&d.info, data, size);
+    d.info.mem->max_memory_to_use = long(std::min<qint64>(decodeBudget(in.bytes), LONG_MAX));
+    if (in.device)
+        attachDevice(*in.device, *in.from, d.info);
+    else
+        jpeg_mem_src(&d.info, in.data, in.size);
     if (wantMarkers) {
         jpeg_save_markers(&d.info, JPEG_APP0 + 1, 0xFFFF);
         jpeg_save_markers(&d.info, JPEG_APP0 + 2, 0xFFFF);
+        jpeg_save_markers(&d.info, JPEG_COM, 0xFFFF);
     }
     if (jpeg_read_header(&d.info, TRUE) != JPEG_HEADER_OK) {
         std::strcpy(d.err.message, "The file holds no picture.");
@@ -214,13 +295,23 @@ void readParams(const Decoder& d, SaveParams* params) {
             params->dpiY = dpiFromDpm(d.info.Y_density * 100.0);
         }
     }
+    const auto payload = [](const jpeg_marker_struct* m, int skip) {
+        return QByteArray(reinterpret_cast<const char*>(m->data) + skip,
+                          qsizetype(m->data_length) - skip);
+    };
+    const auto startsWith = [](const jpeg_marker_struct* m, const char* preamble, int size) {
+        return m->data_length > unsigned(size) && std::memcmp(m->data, preamble, size) == 0;
+    };
+    // The first of each kind, as other programs read them.
     for (auto* m = d.info.marker_list; m; m = m->next) {
-        if (m->marker == JPEG_APP0 + 1 && m->data_length > ExifPreambleSize &&
-            std::memcmp(m->data, ExifPreamble, ExifPreambleSize) == 0) {
-            params->exif = QByteArray(reinterpret_cast<const char*>(m->data) + ExifPreambleSize,
-                                      qsizetype(m->data_length) - ExifPreambleSize);
-            break;
-        }
+        if (m->marker == JPEG_APP0 + 1 && params->exif.isEmpty() &&
+            startsWith(m, ExifPreamble, ExifPreambleSize))
+            params->exif = payload(m, ExifPreambleSize);
+        else if (m->marker == JPEG_APP0 + 1 && params->xmp.isEmpty() &&
+                 startsWith(m, XmpPreamble, XmpPreambleSize))
+            params->xmp = payload(m, XmpPreambleSize);
+        else if (m->marker == JPEG_COM && params->comment.isEmpty() && m->data_length > 0)
+            params->comment = payload(m, 0);
     }
     if (d.icc && d.iccLength > 0)
         params->iccProfile = QByteArray(reinterpret_cast<const char*>(d.icc), d.iccLength);
@@ -255,6 +346,10 @@ struct EncodeJob {
     unsigned int exifSize;
     const unsigned char* icc;
     unsigned int iccSize;
+    const unsigned char* xmp; // with its preamble
+    unsigned int xmpSize;
+    const unsigned char* comment;
+    unsigned int commentSize;
 };
 
 bool compress(Encoder& e, const EncodeJob& job) {
@@ -280,8 +375,12 @@ bool compress(Encoder& e, const EncodeJob& job) {
     jpeg_start_compress(&e.info, TRUE);
     if (job.exifSize > 0)
         jpeg_write_marker(&e.info, JPEG_APP0 + 1, job.exif, job.exifSize);
+    if (job.xmpSize > 0)
+        jpeg_write_marker(&e.info, JPEG_APP0 + 1, job.xmp, job.xmpSize);
     if (job.iccSize > 0)
         jpeg_write_icc_profile(&e.info, job.icc, job.iccSize);
+    if (job.commentSize > 0)
+        jpeg_write_marker(&e.info, JPEG_COM, job.comment, job.commentSize);
     JSAMPROW rows[16];
     while (e.info.next_scanline < e.info.image_height) {
         const unsigned int first = e.info.next_scanline;
@@ -296,17 +395,18 @@ bool compress(Encoder& e, const EncodeJob& job) {
 
 } // namespace
 
-QImage decodeJpeg(const QByteArray& data, SaveParams* params, int thumbSide, QSize* fullSize) {
+namespace {
+
+QImage decode(const Input& in, SaveParams* params, int thumbSide, QSize* fullSize) {
     Decoder d;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
-    if (!readHeader(d, bytes, static_cast<unsigned long>(data.size()), params != nullptr))
+    if (!readHeader(d, in, params != nullptr))
         d.fail();
     const qint64 width = d.info.image_width, height = d.info.image_height;
     // Thumbnails too are refused what the full picture would be refused.
     checkDimensions(width, height);
-    if (!holdsFirstScan(d.info, data.size()))
-        failTooShort(width, height, data.size());
-    checkFits(width, height, data.size(), 4, coefficientBytes(d.info));
+    if (!holdsFirstScan(d.info, in.bytes))
+        failTooShort(width, height, in.bytes);
+    checkFits(width, height, in.bytes, 4, coefficientBytes(d.info));
     if (fullSize)
         *fullSize = QSize(int(width), int(height));
 
@@ -333,13 +433,36 @@ QImage decodeJpeg(const QByteArray& data, SaveParams* params, int thumbSide, QSi
     return image;
 }
 
+} // namespace
+
+QImage decodeJpeg(const QByteArray& data, SaveParams* params, int thumbSide, QSize* fullSize) {
+    Input in;
+    in.data = reinterpret_cast<const unsigned char*>(data.constData());
+    in.size = static_cast<unsigned long>(data.size());
+    in.bytes = data.size();
+    return decode(in, params, thumbSide, fullSize);
+}
+
+QImage decodeJpeg(QIODevice& device, SaveParams* params, int thumbSide, QSize* fullSize) {
+    // On the heap: the buffer is too large for a worker's stack.
+    const auto source = std::make_unique<DeviceSource>();
+    Input in;
+    in.device = source.get();
+    in.from = &device;
+    in.bytes = device.size();
+    return decode(in, params, thumbSide, fullSize);
+}
+
 QByteArray encodeJpeg(const QImage& source, const SaveParams& params) {
     const QImage image = opaque(source);
-    QByteArray exif = exifToWrite(params);
-    if (!exif.isEmpty())
-        exif = exif.size() + ExifPreambleSize <= MaxMarkerPayload
-                   ? QByteArray(ExifPreamble, ExifPreambleSize) + exif
-                   : QByteArray();
+    // A block too large for one marker is left out rather than cut.
+    const auto marker = [](const QByteArray& preamble, const QByteArray& body) {
+        return body.isEmpty() || preamble.size() + body.size() > MaxMarkerPayload ? QByteArray()
+                                                                                  : preamble + body;
+    };
+    const QByteArray exif = marker(QByteArray(ExifPreamble, ExifPreambleSize), exifToWrite(params));
+    const QByteArray xmp = marker(QByteArray(XmpPreamble, XmpPreambleSize), params.xmp);
+    const QByteArray comment = marker(QByteArray(), params.comment);
     const EncodeJob job{image.constBits(),
                         image.bytesPerLine(),
                         unsigned(image.width()),
@@ -350,7 +473,11 @@ QByteArray encodeJpeg(const QImage& source, const SaveParams& params) {
                         reinterpret_cast<const unsigned char*>(exif.constData()),
                         unsigned(exif.size()),
                         reinterpret_cast<const unsigned char*>(params.iccProfile.constData()),
-                        unsigned(params.iccProfile.size())};
+                        unsigned(params.iccProfile.size()),
+                        reinterpret_cast<const unsigned char*>(xmp.constData()),
+                        unsigned(xmp.size()),
+                        reinterpret_cast<const unsigned char*>(comment.constData()),
+                        unsigned(comment.size())};
     if (image.width() > JPEG_MAX_DIMENSION || image.height() > JPEG_MAX_DIMENSION)
         throw EFCreateError(QStringLiteral("The picture is too large for JPEG."));
     Encoder e;

@@ -13,7 +13,8 @@
 namespace fx {
 
 QString FileReader::openFailure(const QString& path, const QString& reason) {
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason);
+    return QStringLiteral("Cannot open file \"%1\". %2")
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 FileReader::FileReader(const QString& path) : path_(path) {
@@ -53,8 +54,7 @@ QByteArray FileReader::read(qint64 maxBytes) {
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
-                throw EFOpenError(
-                    openFailure(path_, QString::fromLocal8Bit(std::strerror(errno))));
+                throw EFOpenError(openFailure(path_, QString::fromLocal8Bit(std::strerror(errno))));
             if (n == 0)
                 break;
             got += n;

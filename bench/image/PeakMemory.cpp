@@ -137,8 +137,7 @@ int make(const QString& dir) {
         {"jpeg-progressive-30000x13333.jpg", resized(smallProgressive, w, h)},
         {"gif-30000x13333.gif", gif(w, h, w, h)},
         {"gif-screen-30000x13333.gif", gif(w, h, 16, 16)},
-        {"png-30000x13333.png",
-         pngHeader(w, h) + pngChunk("IDAT", QByteArray("\x78\x9c", 2), 2)},
+        {"png-30000x13333.png", pngHeader(w, h) + pngChunk("IDAT", QByteArray("\x78\x9c", 2), 2)},
         {"junk-1mb.jpg", junk},
         {"jpeg-grey-8000x8000.jpg", jpeg(8000, 8000, false)},
         {"jpeg-grey-progressive-6000x6000.jpg", jpeg(6000, 6000, true)},
@@ -171,7 +170,6 @@ int main(int argc, char** argv) {
     } catch (const fx::Exception&) {
         outcome = "refused";
     }
-    std::printf("%s %ld %dx%d\n", outcome, (peakKb() - before) / 1024, size.width(),
-                size.height());
+    std::printf("%s %ld %dx%d\n", outcome, (peakKb() - before) / 1024, size.width(), size.height());
     return 0;
 }

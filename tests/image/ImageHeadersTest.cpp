@@ -5,10 +5,8 @@
 #include "platform/Exception.h"
 #include "platform/image/ImageIO.h"
 
-#include <gif_lib.h>
-#include <jpeglib.h>
 #include <QFile>
-#include <cstdlib>
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <vector>
 #include <zlib.h>
@@ -102,14 +100,20 @@ QByteArray gifHeaderOnly(int width, int height) {
     return b;
 }
 
-QByteArray jpegWithSize(int width, int height) {
-    QByteArray b = ImageIO::encode(sample(), ImageFormat::Jpeg);
-    const qsizetype sof = b.indexOf("\xff\xc0");
+// The JPEG with another size written in its frame header (SOF0 or SOF2).
+QByteArray withSize(QByteArray b, int width, int height) {
+    qsizetype sof = b.indexOf("\xff\xc0");
+    if (sof < 0)
+        sof = b.indexOf("\xff\xc2");
     b[sof + 5] = char(height >> 8);
     b[sof + 6] = char(height & 0xff);
     b[sof + 7] = char(width >> 8);
     b[sof + 8] = char(width & 0xff);
     return b;
+}
+
+QByteArray jpegWithSize(int width, int height) {
+    return withSize(ImageIO::encode(sample(), ImageFormat::Jpeg), width, height);
 }
 
 TEST(ImageHeaders, AbsurdSizesAreRefusedInEveryFormat) {
@@ -140,37 +144,12 @@ TEST(ImageHeaders, AbsurdSizesAreRefusedInEveryFormat) {
     }
 }
 
-// The sample written progressive (SOF2), its size then rewritten like jpegWithSize.
+// A progressive (SOF2) grey 16 x 12 JPEG, its size then rewritten.
 QByteArray progressiveJpegWithSize(int width, int height) {
-    const QImage image = sample().convertToFormat(QImage::Format_RGB888);
-    jpeg_compress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = JDIMENSION(image.width());
-    info.image_height = JDIMENSION(image.height());
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    for (int y = 0; y < image.height(); ++y) {
-        JSAMPROW row = const_cast<JSAMPROW>(image.constScanLine(y));
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    QByteArray b(reinterpret_cast<const char*>(out), qsizetype(size));
-    std::free(out);
-    const qsizetype sof = b.indexOf("\xff\xc2");
-    b[sof + 5] = char(height >> 8);
-    b[sof + 6] = char(height & 0xff);
-    b[sof + 7] = char(width >> 8);
-    b[sof + 8] = char(width & 0xff);
-    return b;
+    const std::vector<unsigned char> row(16, 128);
+    return withSize(libjpegFile(16, 12, 1, JCS_GRAYSCALE, row.data(), {},
+                                [](jpeg_compress_struct* info) { jpeg_simple_progression(info); }),
+                    width, height);
 }
 
 // Sizes within the limits that the few bytes of the file cannot hold: each is
@@ -226,8 +205,7 @@ QByteArray pngChunk(const char* type, const QByteArray& data, quint32 declared) 
     QByteArray b;
     be32(b, declared);
     b += body;
-    be32(b, quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()),
-                          uInt(body.size()))));
+    be32(b, quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
     return b;
 }
 

@@ -12,10 +12,10 @@
 #include <QFile>
 #include <QSet>
 #include <cstdio>
-#include <sys/stat.h>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <sys/stat.h>
 
 using namespace fx;
 using namespace imagetest;

@@ -264,11 +264,10 @@ TEST_F(ServiceTest, RepliesWithTooManyAttributesIdsOrReferencesFail) {
 TEST_F(ServiceTest, RepeatedIdsEndTheCallCleanly) {
     login();
     for (const char* inner :
-         {"<r id=\"a\" xsi:type=\"xsd:string\">x</r><r id=\"a\">y</r>",
-          "<r href=\"#a\"/>"}) {
-        stub.scriptRaw(reply200(payReplyWithRefs(
-            inner, "<m id=\"a\" xsi:type=\"xsd:string\">1</m><m id=\"a\" "
-                   "xsi:type=\"xsd:string\">2</m>")));
+         {"<r id=\"a\" xsi:type=\"xsd:string\">x</r><r id=\"a\">y</r>", "<r href=\"#a\"/>"}) {
+        stub.scriptRaw(
+            reply200(payReplyWithRefs(inner, "<m id=\"a\" xsi:type=\"xsd:string\">1</m><m id=\"a\" "
+                                             "xsi:type=\"xsd:string\">2</m>")));
         std::string text;
         callOrderPay(ctx(), ep(), nullptr, "alice", 1, text);
     }

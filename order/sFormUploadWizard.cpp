@@ -251,6 +251,9 @@ void TFormUploadWizard::buildPages() {
     bsSkinMemo1 = new QPlainTextEdit(p);
     bsSkinMemo1->setObjectName(QStringLiteral("bsSkinMemo1"));
     TFormPrice::setUpSummaryBox(bsSkinMemo1);
+    // The price summary's font, a size smaller: the summary's widest line
+    // then fits the box whole, with no line broken and nothing to scroll to.
+    bsSkinMemo1->setStyleSheet(QStringLiteral("QPlainTextEdit { font-size: 11px; }"));
     bsSkinMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     bsSkinMemo1->setGeometry(8, 8, 397, 220);
     bsSkinButton11 = nextButton(p, QStringLiteral("bsSkinButton11"));

@@ -2,6 +2,7 @@
 // and sample depth that a rewrite would lose, JPEG metadata a rewrite must
 // carry, and picture data that is damaged though the file looks complete.
 #include "ImageTestUtil.h"
+#include "common/DiskFull.h"
 #include "common/PictureFixtures.h"
 #include "common/TempDir.h"
 #include "platform/Exception.h"
@@ -10,12 +11,9 @@
 #include "platform/image/ImageOps.h"
 
 #include <QDir>
-#include <QScopeGuard>
 #include <cerrno>
-#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using namespace fx;
 using namespace imagetest;
@@ -172,17 +170,7 @@ TEST(WholeFile, FailedSavesNameTheCause) {
         {"name too long", messageOf([&] { ImageIO::save(sample(), longName); }),
          QStringLiteral("文件名太长")},
         {"disk full", messageOf([&] {
-             // Writes beyond 64 kB fail, as on a disk that fills up.
-             struct rlimit old {};
-             getrlimit(RLIMIT_FSIZE, &old);
-             auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-             struct rlimit small = old;
-             small.rlim_cur = 64 * 1024;
-             setrlimit(RLIMIT_FSIZE, &small);
-             const auto restore = qScopeGuard([&] {
-                 setrlimit(RLIMIT_FSIZE, &old);
-                 std::signal(SIGXFSZ, oldHandler);
-             });
+             const DiskFull full(64 * 1024);
              ImageIO::save(ImageOps::rotated(sample(300, 200), 90), kept);
          }),
          QStringLiteral("磁盘空间不足")},

@@ -88,7 +88,8 @@ template <class T> void addRowItem(fx::SkinComboBox* box, const QString& text, T
 TFormUploadWizard::TFormUploadWizard() : fx::Form(nullptr, true) {
     setObjectName(QStringLiteral("FormUploadWizard"));
     setWindowTitle(QStringLiteral("冲印向导"));
-    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                   captionFlags(fx::CaptionButtons::Close));
     setFixedSize(413, 269);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -251,6 +252,9 @@ void TFormUploadWizard::buildPages() {
     bsSkinMemo1 = new QPlainTextEdit(p);
     bsSkinMemo1->setObjectName(QStringLiteral("bsSkinMemo1"));
     TFormPrice::setUpSummaryBox(bsSkinMemo1);
+    // The price summary's font, a size smaller: the summary's widest line
+    // then fits the box whole, with no line broken and nothing to scroll to.
+    bsSkinMemo1->setStyleSheet(QStringLiteral("QPlainTextEdit { font-size: 11px; }"));
     bsSkinMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     bsSkinMemo1->setGeometry(8, 8, 397, 220);
     bsSkinButton11 = nextButton(p, QStringLiteral("bsSkinButton11"));

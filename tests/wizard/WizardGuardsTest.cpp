@@ -9,9 +9,11 @@
 #include "order/sFormPay.h"
 #include "service/ServiceContext.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -95,6 +97,18 @@ TEST_F(WizardGuardsTest, SizeWithoutPriceIsSaidAndStopsTheWizard) {
     EXPECT_EQ(page(), "11");
     EXPECT_EQ(messages,
               QStringList{QStringLiteral("有冲印尺寸没有价格，无法计算冲印费用，请稍后重试。")});
+}
+
+// The cost summary shows whole in its box: no line broken, none wider than
+// the box; and the upload button's caption fits its button.
+TEST_F(WizardGuardsTest, SummaryAndUploadCaptionShowWhole) {
+    toSummary();
+    QApplication::processEvents();
+    EXPECT_EQ(wiz->bsSkinMemo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(wiz->bsSkinMemo1->horizontalScrollBar()->maximum(), 0);
+    wiz->Notebook->setActivePage("9");
+    QApplication::processEvents();
+    EXPECT_LE(wiz->bsSkinButton9->sizeHint().width(), wiz->bsSkinButton9->width());
 }
 
 // A total past 32 bits reads the same in the summary and in the payment.

@@ -20,8 +20,8 @@ struct myinfo_struct {
     QString proxyUser;
     QString proxyPassword;
     QString shipStyle;
-    int shipFee = 0;    // fen
-    int printTotal = 0; // fen
+    int shipFee = 0;       // fen
+    qint64 printTotal = 0; // fen; a sum of many prices, so 64 bits
     int payStyle = 0;
     int refundMode = 0;
     QString toZip;

@@ -1,5 +1,6 @@
 #include "order/CopyGeometry.h"
 
+#include "controls/CropGeometry.h"
 #include "platform/Exception.h"
 #include "platform/image/ImageIO.h"
 
@@ -38,21 +39,28 @@ QRect CopyGeometry::cropWindow(QSize photo, double a, double b, const CropSettin
     const int W = photo.width();
     const int H = photo.height();
     int left = 0, top = 0, width = 0, height = 0;
+    const bool centred = s.expireLeft == CropSettings::unsetOffset;
     if (double(H) / W > a / b) {
         // The photo is taller than the print: the window spans its width.
         width = W;
         height = cut(W * a / b);
-        top = s.expireHeight != 0 ? cutOffset(double(H) * s.expireTop / s.expireHeight, H) : 0;
+        if (centred)
+            top = cut((H - height) / 2.0);
+        else if (s.expireHeight != 0)
+            top = cutOffset(double(H) * s.expireTop / s.expireHeight, H);
         if (top + height > H)
             top = H - height;
     } else {
         height = H;
         width = cut(H * b / a);
-        left = s.expireWidth != 0 ? cutOffset(double(W) * s.expireLeft / s.expireWidth, W) : 0;
+        if (centred)
+            left = cut((W - width) / 2.0);
+        else if (s.expireWidth != 0)
+            left = cutOffset(double(W) * s.expireLeft / s.expireWidth, W);
         if (left + width > W)
             left = W - width;
     }
-    // An offset never set (-1000000) or pulled past the near edge starts at it.
+    // An offset pulled past the near edge starts at it.
     return QRect(qMax(left, 0), qMax(top, 0), width, height);
 }
 
@@ -62,32 +70,49 @@ CopyPlan CopyGeometry::padPlan(QSize photo, double a, double b, const CropSettin
     CopyPlan p;
     p.pad = true;
     p.source = QRect(QPoint(0, 0), photo);
+    const bool centred = s.expireLeft == CropSettings::unsetOffset;
     int left = 0, top = 0;
     if (double(H) / W > a / b) {
         p.canvas = QSize(cut(H * b / a), H);
-        left = s.panelWidth != 0 ? cutOffset(double(s.expireLeft) * p.canvas.width() / s.panelWidth,
-                                             p.canvas.width())
-                                 : 0;
+        if (centred)
+            left = cut((p.canvas.width() - W) / 2.0);
+        else if (s.panelWidth != 0)
+            left =
+                cutOffset(double(s.expireLeft) * p.canvas.width() / s.panelWidth, p.canvas.width());
         if (left + W > p.canvas.width())
             left = p.canvas.width() - W;
     } else {
         p.canvas = QSize(W, cut(W * a / b));
-        top = s.panelHeight != 0
-                  ? cutOffset(double(s.expireTop) * p.canvas.height() / s.panelHeight,
-                              p.canvas.height())
-                  : 0;
+        if (centred)
+            top = cut((p.canvas.height() - H) / 2.0);
+        else if (s.panelHeight != 0)
+            top = cutOffset(double(s.expireTop) * p.canvas.height() / s.panelHeight,
+                            p.canvas.height());
         if (top + H > p.canvas.height())
             top = p.canvas.height() - H;
     }
-    // "Apply to all" leaves the unset offset with the old panel box, which
-    // would put the picture off the canvas and send a blank print.
     p.at = QPoint(qMax(left, 0), qMax(top, 0));
     return p;
 }
 
-CopyPlan CopyGeometry::plan(QSize photo, const CropSettings& s) {
+CropSettings CopyGeometry::effective(QSize photo, const CropSettings& settings) {
+    CropSettings s = settings;
+    if (s.expireLeft != CropSettings::unsetOffset)
+        return s;
+    // Never shown on a print page: the import's 60 : 40 (or whatever an
+    // older build stored) is not the print's shape, so the panel's own rule
+    // gives the mode and aspect, from the photo and its print size.
+    const CropGeometry shown = CropGeometry::shown(photo, s.printSize, s.printMode);
+    s.printMode = shown.printMode;
+    s.printModeW = shown.printModeW;
+    s.printModeH = shown.printModeH;
+    return s;
+}
+
+CopyPlan CopyGeometry::plan(QSize photo, const CropSettings& settings) {
     if (photo.width() < 1 || photo.height() < 1)
         throw fx::Exception(QStringLiteral("Upload copy: empty photo"));
+    const CropSettings s = effective(photo, settings);
     if (s.printModeW <= 0 || s.printModeH <= 0)
         throw fx::Exception(QStringLiteral("Upload copy: no print aspect"));
     const double h = s.printModeH;

@@ -6,6 +6,10 @@
 // What a photo's tile says about how it goes onto its print: the print mode,
 // the print's aspect terms and the crop window the print panel left there.
 struct CropSettings {
+    // expireLeft of a photo no print panel has shown since it was made or
+    // applied to all: the window (mode 2: the picture) is centred.
+    static constexpr int unsetOffset = -1000000;
+    int printSize = 0; // print size id 1..10
     int printMode = 1; // 1 crop (landscape print), 2 whole picture padded, 3 crop (portrait print)
     int printModeW = 60; // printModeH : printModeW is height to width of a landscape print
     int printModeH = 40;
@@ -33,7 +37,12 @@ class CopyGeometry {
 public:
     // Throws fx::Exception when the photo's size, the aspect terms or the
     // print mode leave no sensible copy (zero terms, an empty or huge result).
+    // A photo with the unset offset is cut as a print panel would have shown
+    // it (the mode and aspect of its print size), centred.
     static CopyPlan plan(QSize photo, const CropSettings& settings);
+    // The settings the copy is made with: the stored ones, or for the unset
+    // offset the print mode and aspect terms a panel gives the photo.
+    static CropSettings effective(QSize photo, const CropSettings& settings);
 
     // A crop window of the aspect a : b (height : width) inside a W x H photo.
     static QRect cropWindow(QSize photo, double a, double b, const CropSettings& s);

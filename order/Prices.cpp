@@ -1,9 +1,10 @@
 #include "order/Prices.h"
 
+#include "controls/PrintSizes.h"
 #include "platform/TextCodec.h"
 
 #include <QSet>
-#include <limits>
+#include <algorithm>
 
 namespace fx {
 
@@ -109,6 +110,16 @@ CostSummary costSummary(const QList<printprice_struct*>& prices, const QList<Pri
         out.lines << countLine(row->PRINT_TYPE, count) + yuanSign +
                          yuanText(amount).leftJustified(6) + QStringLiteral("元");
     }
+    // Sizes the table has no price for are said to have none, so that the
+    // subtotal below is not taken for the order's price.
+    QList<int> sizes = counts.keys();
+    std::sort(sizes.begin(), sizes.end());
+    for (int id : sizes) {
+        if (!charged.contains(id)) {
+            out.unpriced.append(id);
+            out.lines << unpricedLine(id, counts.value(id));
+        }
+    }
     out.lines << QString();
     auto total = [&](const QString& label, qint64 fen) {
         out.lines << spaces(10) + padLeft(label, 20) + spaces(12) + yuanSign +
@@ -168,12 +179,11 @@ QList<PriceListRow> priceListRows(const QList<printprice_struct*>& prices) {
     return rows;
 }
 
-int clampFen(qint64 fen) {
-    if (fen > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (fen < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return int(fen);
+QString unpricedLine(int sizeId, qint64 count) {
+    QString label = PrintSizes::name(sizeId);
+    if (label.isEmpty())
+        label = QString::number(sizeId);
+    return countLine(label, count) + QStringLiteral("没有价格");
 }
 
 } // namespace fx

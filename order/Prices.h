@@ -46,15 +46,23 @@ struct PrintCount {
 };
 
 // The order's cost as the wizard's summary page shows it. subtotal is the
-// print subtotal in fen; lines are the summary's lines.
+// print subtotal in fen; lines are the summary's lines. unpriced lists the
+// print size ids that have prints but no price row, in id order: the
+// subtotal lacks them, so it is not the order's price.
 struct CostSummary {
     QStringList lines;
     qint64 subtotal = 0;
+    QList<int> unpriced;
+    bool complete() const { return unpriced.isEmpty(); }
 };
+
+// The summary's line for a size that has prints but no price.
+QString unpricedLine(int sizeId, qint64 count);
 
 // Charges each print size by the first price row of its id (a repeated id
 // adds no second charge), at the member level's column; a size without a
-// row is not charged. Sums are 64-bit, so no product or total can overflow.
+// row is not charged but listed as having no price. Sums are 64-bit, so no
+// product or total can overflow.
 CostSummary costSummary(const QList<printprice_struct*>& prices, const QList<PrintCount>& items,
                         int memberLevel, int shipFee);
 
@@ -72,9 +80,5 @@ struct PriceListRow {
     QString vip;
 };
 QList<PriceListRow> priceListRows(const QList<printprice_struct*>& prices);
-
-// A fen total as the int fields of the order record hold it, held at the
-// int bounds rather than wrapped.
-int clampFen(qint64 fen);
 
 } // namespace fx

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -26,6 +27,14 @@ QString replyText(const std::string& gbk) {
 
 using TableCall = int (*)(struct soap*, const char*, const char*, std::string&);
 enum class Fetched { Failed, Empty, Read };
+
+// A table the address and shipping pages cannot be completed with counts as
+// one that could not be read.
+bool refuseEmpty(bool empty, const QString& what, QString* readError) {
+    if (empty && readError)
+        *readError = what;
+    return empty;
+}
 
 // One table operation and the reading of its reply. An empty reply is
 // reported as Empty only where the caller allows it; elsewhere it is a text
@@ -59,10 +68,16 @@ int loadServiceTables(QString* readError) {
     if (fetchTable(callGetshipstyle, fx::readShipStyleTable, false, styles, readError) !=
         Fetched::Read)
         return -1;
+    if (refuseEmpty(styles.isEmpty(), QStringLiteral("empty shipping-style table"), readError))
+        return -1;
     appendRows(shipStyleList, styles);
 
     QList<area_struct> areas;
     if (fetchTable(callGetDeliver, fx::readAreaTable, false, areas, readError) != Fetched::Read)
+        return -1;
+    const bool noProvince = std::none_of(areas.begin(), areas.end(),
+                                         [](const area_struct& a) { return a.PARENT_ID == 0; });
+    if (refuseEmpty(noProvince, QStringLiteral("area table without provinces"), readError))
         return -1;
     appendRows(areaList, areas);
 
@@ -117,7 +132,7 @@ void loadLocalPriceFile() {
     appendRows(priceList, rows);
 }
 
-QStringList fillCostSummary() {
+QStringList fillCostSummary(bool* complete) {
     QList<fx::PrintCount> items;
     if (uploadFileList) {
         for (const file_struct* f : *uploadFileList) {
@@ -128,6 +143,8 @@ QStringList fillCostSummary() {
     const QList<printprice_struct*> none;
     const fx::CostSummary s =
         fx::costSummary(priceList ? *priceList : none, items, myinfo.memberLevel, myinfo.shipFee);
-    myinfo.printTotal = fx::clampFen(s.subtotal);
+    myinfo.printTotal = s.subtotal;
+    if (complete)
+        *complete = s.complete();
     return s.lines;
 }

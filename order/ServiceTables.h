@@ -19,8 +19,9 @@
 // failed; the styles but no areas when the areas failed). priceList is
 // replaced only by a price text that was read whole; an empty price text
 // keeps the rows it had. When a reply came but could not be read as a table,
-// readError (if given) receives a short description for the user; after a
-// failed exchange it is left empty.
+// or the shipping styles have no row or the areas no province (the wizard's
+// pages could not be completed with them), readError (if given) receives a
+// short description; after a failed exchange it is left empty.
 int loadServiceTables(QString* readError = nullptr);
 
 // The rows of areaList that are provinces (PARENT_ID 0), in list order, and
@@ -37,4 +38,5 @@ void loadLocalPriceFile();
 // The order's cost summary from priceList, uploadFileList, the member level
 // and the shipping fee of myinfo. Sets myinfo.printTotal to the print
 // subtotal (fen) and returns the summary's lines for the wizard's summary box.
-QStringList fillCostSummary();
+// complete (if given) is false when a size with prints has no price row.
+QStringList fillCostSummary(bool* complete = nullptr);

@@ -18,11 +18,14 @@ QString ThreadUploadPrepare::FailedFilePath(const SMyShape* photo) const {
     return UploadCopy::failedFilePath(outDir, photo->FileName());
 }
 
+static_assert(CropSettings::unsetOffset == SMyShape::kCropUnset);
+
 CopyRequest ThreadUploadPrepare::requestOf(const SMyShape* photo, int index) {
     CopyRequest r;
     r.fullPath = photo->FullPath;
     r.fileName = photo->FileName();
     r.index = index;
+    r.crop.printSize = photo->PrintSize;
     r.crop.printMode = photo->PrintMode;
     r.crop.printModeW = photo->printModeW;
     r.crop.printModeH = photo->printModeH;

@@ -18,6 +18,7 @@ const QString UploadEngine::SentText = QStringLiteral("上传完成");
 const QString UploadEngine::FailedText = QStringLiteral("上传失败");
 const QString UploadEngine::LoginText = QStringLiteral("用户ID或密码错误。");
 const QString UploadEngine::UnknownText = QStringLiteral("未知错误：");
+const QString UploadEngine::RetryText = QStringLiteral("上传失败，订单未完成，请重新上传。");
 
 namespace {
 
@@ -37,6 +38,8 @@ std::string UploadEngine::user() const {
 }
 
 void UploadEngine::text(qintptr target, const QString& text) {
+    if (target < 0)
+        told_ = true;
     auto* record = new fx::s_msg{text};
     notify_(fx::WM_UPLOAD_STATUSTEXT, target, reinterpret_cast<qintptr>(record));
 }
@@ -44,6 +47,7 @@ void UploadEngine::text(qintptr target, const QString& text) {
 int UploadEngine::run() {
     result_ = 0;
     paper_ = 1;
+    told_ = false;
     [&] {
         int level = 0;
         if (callLogin(soap_, ep(), nullptr, user(), gbk(info_.password), level) != 0) {
@@ -83,6 +87,16 @@ int UploadEngine::run() {
                 return;
         }
 
+        // An order with a file missing or in doubt is left begun and not
+        // ended, as a stopped run leaves it: an ended order is one the
+        // service would print and ask payment for, and a retry of the upload
+        // would then make it a second time.
+        if (result_ != 0)
+            return;
+        if (stopped()) {
+            result_ = -1;
+            return;
+        }
         std::string sid;
         if (callOrderEnd(soap_, ep(), nullptr, user(), order, paper_, sid) != 0) {
             // The order may not be closed on the service: not a finished order.
@@ -94,6 +108,10 @@ int UploadEngine::run() {
             info_.sid = fx::fromGbk(QByteArray::fromStdString(sid));
         }
     }();
+    // A failed run says so once for the whole order, unless a text about
+    // the whole order said it already or the customer stopped it.
+    if (result_ != 0 && !told_ && !stopped())
+        text(-1, RetryText);
     notify_(fx::WM_UPLOAD_DONE, result_, 0);
     return result_;
 }
@@ -159,7 +177,9 @@ UploadEngine::Entry UploadEngine::sendEntry(int i, file_struct& entry) {
     for (qint64 offset = 0;; offset += BlockSize) {
         const bool last = offset >= size - BlockSize;
         const qint64 length = last ? size - offset : BlockSize;
-        // A stop waits for the last block: the file is then as good as sent.
+        // A stop is seen before every block but the last: a block on the
+        // wire is not broken off, and the last one is followed by the stop
+        // check before TranFinish.
         if (!last && stopped()) {
             result_ = -1;
             return Entry::EndRun;
@@ -186,11 +206,17 @@ UploadEngine::Entry UploadEngine::sendEntry(int i, file_struct& entry) {
             break;
     }
 
+    // A stop during the last block: the file is not announced, so the
+    // order cannot end with it.
+    if (stopped()) {
+        result_ = -1;
+        return Entry::EndRun;
+    }
     if (callTranFinish(soap_, ep(), nullptr, user(), gbk(entry.sizeCode), entry.printCount,
                        gbk(entry.fileName), entry.destSize, entry.realPixelX, entry.realPixelY,
                        answer) != 0) {
         // Unknown whether the service filed the print: the order is not
-        // reported as a success, but the other files still go.
+        // ended, but the other files still go so that every row tells.
         text(i, NetworkText);
         result_ = -1;
         return Entry::Next;

@@ -13,10 +13,11 @@ struct myinfo_struct;
 
 // One order sent to the service: login, orderBegin, every file of the list
 // in blocks of 102,400 bytes (TranPrepare, TranBlock per block, TranFinish),
-// orderEnd. Every step is reported through `notify` as a window message
-// (WM_UPLOAD_*); texts travel as a new fx::s_msg in lParam, which the
-// receiver deletes. No windows here: the thread posts the messages, tests
-// collect them.
+// orderEnd. Only a run in which every file went and no stop came ends the
+// order; any other run leaves it begun and not ended, so that the customer
+// can upload again without a second order on the service. Every step is reported through `notify`
+// as a window message (WM_UPLOAD_*); texts travel as a new fx::s_msg in lParam, which the receiver
+// deletes. No windows here: the thread posts the messages, tests collect them.
 //
 // The run writes orderId and sid of the order record and destSize and
 // status of the entries; nothing else touches them while it runs.
@@ -31,6 +32,8 @@ public:
     static const QString FailedText;  // "上传失败"
     static const QString LoginText;   // "用户ID或密码错误。"
     static const QString UnknownText; // "未知错误："
+    // A failed run that no text about the whole order explained.
+    static const QString RetryText;
 
     UploadEngine(struct soap* context, myinfo_struct& info, QList<file_struct*>& files,
                  Notify notify, fx::WorkerThread::StopFlag stop = {});
@@ -60,4 +63,5 @@ private:
     std::string endpoint_;
     int result_ = 0;
     int paper_ = 1;
+    bool told_ = false; // a text about the whole order went out
 };

@@ -6,6 +6,7 @@
 #include "platform/Application.h"
 #include "platform/SkinControls.h"
 #include "platform/TextCodec.h"
+#include "platform/WorkerThread.h"
 #include "service/ServiceCalls.h"
 #include "service/ServiceContext.h"
 
@@ -49,7 +50,9 @@ TFormPay::TFormPay() : fx::Form(nullptr, true) {
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(-87, 0, 500, 90);
+    // Placed so that the banner's title stands in the middle of the window,
+    // whole; the banner's right end, its decoration, is what is cut.
+    Image1->setGeometry(-26, 0, 500, 90);
     Image1->setPixmap(QPixmap::fromImage(fx::artwork(QStringLiteral("about/banner"))));
 
     bsSkinNotebook1 = new fx::Notebook(this);
@@ -90,8 +93,8 @@ void TFormPay::FormShow() {
     bsSkinNotebook1->setActivePage(QStringLiteral("Page1"));
     resultLines_.clear();
     bsSkinTextLabel2->clear();
-    // Summed in 64 bits: two int fields may not fit one int together.
-    Label2->setText(fx::currencyText(qint64(myinfo.printTotal) + myinfo.shipFee));
+    // Summed in 64 bits, as the cost summary sums it.
+    Label2->setText(fx::currencyText(myinfo.printTotal + myinfo.shipFee));
 }
 
 void TFormPay::bsSkinButton1Click() {
@@ -104,9 +107,14 @@ void TFormPay::bsSkinButton1Click() {
     bsSkinNotebook1->repaint();
     fx::Application::processMessages();
 
+    // The call runs on a worker thread: the waiting page keeps painting and
+    // the window answers the desktop while the service takes its time.
     std::string answer;
-    const int rc = callOrderPay(&serviceContext, nullptr, nullptr,
-                                fx::toGbk(myinfo.loginName).toStdString(), myinfo.orderId, answer);
+    const std::string user = fx::toGbk(myinfo.loginName).toStdString();
+    const int order = myinfo.orderId;
+    int rc = -1;
+    fx::WorkerThread::runAndWait(
+        [&] { rc = callOrderPay(&serviceContext, nullptr, nullptr, user, order, answer); });
     if (rc == 0)
         resultLines_.append(fx::fromGbk(QByteArray::fromStdString(answer)));
     else
@@ -114,6 +122,11 @@ void TFormPay::bsSkinButton1Click() {
     bsSkinTextLabel2->setText(resultLines_.join(QLatin1Char('\n')));
     bsSkinNotebook1->setActivePage(QStringLiteral("Page3"));
     paying_ = false;
+}
+
+void TFormPay::FormClose(fx::CloseAction& action) {
+    if (paying_)
+        action = fx::CloseAction::None;
 }
 
 void TFormPay::bsSkinButton6Click() {

@@ -34,6 +34,8 @@ public:
 
 protected:
     void FormShow() override;
+    // Refused while the payment call runs: its answer is still to be shown.
+    void FormClose(fx::CloseAction& action) override;
 
 private:
     QStringList resultLines_;

@@ -12,17 +12,20 @@ TFormPrice::TFormPrice() : fx::Form(nullptr, true) {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(8, 8, 500, 308);
-    Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    setUpSummaryBox(Memo1);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The lines are laid out in columns of characters.
-    Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     bsSkinButton1 = new QPushButton(QStringLiteral("确定"), this);
     bsSkinButton1->setObjectName(QStringLiteral("bsSkinButton1"));
     bsSkinButton1->setGeometry(218, 326, 80, 26);
     QObject::connect(bsSkinButton1, &QPushButton::clicked, this,
                      [this] { setModalResult(fx::mrOk); });
+}
+
+void TFormPrice::setUpSummaryBox(QPlainTextEdit* box) {
+    box->setReadOnly(true);
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
 
 void TFormPrice::showLines(const QStringList& lines) {

@@ -14,6 +14,10 @@ public:
 
     // Replaces the box's lines.
     void showLines(const QStringList& lines);
+    // Sets a box up for summary lines, which are laid out in columns of
+    // characters: fixed-width font, no wrapping. The order wizard's cost
+    // summary box is set up the same way.
+    static void setUpSummaryBox(QPlainTextEdit* box);
     QStringList lines() const;
 
     QPlainTextEdit* Memo1 = nullptr;

@@ -167,7 +167,12 @@ void TFormUploadStatus::bsSkinButton1Click() {
         uploadThread->requestStop();
     waitForWorker();
     leaving_ = true;
-    setModalResult(fx::mrCancel);
+    // The stop may come too late: a run that ended the order before it saw
+    // the stop leaves an order the service holds, so the window ends as a
+    // success and payment follows, as after Finish.
+    const bool orderEnded =
+        uploadThread && uploadThread->isFinished() && uploadThread->result() == 0;
+    setModalResult(orderEnded ? fx::mrOk : fx::mrCancel);
 }
 
 void TFormUploadStatus::bsSkinButton2Click() {

@@ -10,6 +10,7 @@
 #include "order/ServiceTables.h"
 #include "order/UploadWizardFlow.h"
 #include "order/sFormPay.h"
+#include "order/sFormPrice.h"
 #include "order/sFormUploadStatus.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
@@ -17,6 +18,7 @@
 #include "platform/Shell.h"
 #include "platform/SkinControls.h"
 #include "platform/TextCodec.h"
+#include "platform/WorkerThread.h"
 #include "service/ServiceCalls.h"
 #include "service/ServiceContext.h"
 #include "workspace/sFormMain.h"
@@ -111,6 +113,7 @@ TFormUploadWizard::TFormUploadWizard() : fx::Form(nullptr, true) {
         if (FormPay)
             FormPay->showModal();
     };
+    openWebPage = [](const QString& url) { return fx::shellOpen(url); };
     centreOnScreen();
 }
 
@@ -247,7 +250,10 @@ void TFormUploadWizard::buildPages() {
     p = Notebook->addPage(Flow::pageSummary);
     bsSkinMemo1 = new QPlainTextEdit(p);
     bsSkinMemo1->setObjectName(QStringLiteral("bsSkinMemo1"));
-    bsSkinMemo1->setReadOnly(true);
+    TFormPrice::setUpSummaryBox(bsSkinMemo1);
+    // The price summary's font, a size smaller: the summary's widest line
+    // then fits the box whole, with no line broken and nothing to scroll to.
+    bsSkinMemo1->setStyleSheet(QStringLiteral("QPlainTextEdit { font-size: 11px; }"));
     bsSkinMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     bsSkinMemo1->setGeometry(8, 8, 397, 220);
     bsSkinButton11 = nextButton(p, QStringLiteral("bsSkinButton11"));
@@ -316,6 +322,8 @@ void TFormUploadWizard::buildPages() {
         Memo1->moveCursor(QTextCursor::End);
     });
     bsSkinButton9 = nextButton(p, QStringLiteral("bsSkinButton9"), QStringLiteral("开始上传(&S)"));
+    // Wider than the Next buttons, so that the caption shows whole.
+    bsSkinButton9->setGeometry(293, 236, 110, 25);
     connect(bsSkinButton9, &QPushButton::clicked, this, [this] { bsSkinButton9Click(); });
 
     Notebook->setActivePage(Flow::pageFiles);
@@ -376,14 +384,15 @@ int TFormUploadWizard::FetchServerInfo() {
 int TFormUploadWizard::FetchServerInfo(QString* readError) {
     // The load frees the rows the boxes point at: let go of them first.
     ClearAreaControls();
-    const int result = loadServiceTables(readError);
+    int result = -1;
+    serviceCall([&] { result = loadServiceTables(readError); });
     for (area_struct* province : provinceRows())
         AddProvince(province);
     return result;
 }
 
 void TFormUploadWizard::ShowCostSummary() {
-    bsSkinMemo1->setPlainText(fillCostSummary().join(QLatin1Char('\n')));
+    bsSkinMemo1->setPlainText(fillCostSummary(&costComplete_).join(QLatin1Char('\n')));
 }
 
 // --- showing -----------------------------------------------------------------
@@ -430,6 +439,27 @@ void TFormUploadWizard::info(const QString& text) {
     fx::messageBox(this, text, fx::MsgType::Information, fx::MsgButtons::Ok);
 }
 
+void TFormUploadWizard::serviceCall(const std::function<void()>& call) {
+    // Off the user-interface thread, so that the waiting page paints and the
+    // window answers the desktop while the service takes its time; the
+    // handler that asked waits here, so no second call can start meanwhile.
+    callsRunning_ += 1;
+    try {
+        fx::WorkerThread::runAndWait(call);
+    } catch (...) {
+        callsRunning_ -= 1;
+        throw;
+    }
+    callsRunning_ -= 1;
+}
+
+void TFormUploadWizard::FormClose(fx::CloseAction& action) {
+    // Closed while a call runs, the wizard would go on with a page nobody
+    // sees; the call ends within the connection's time-out.
+    if (callsRunning_ > 0)
+        action = fx::CloseAction::None;
+}
+
 void TFormUploadWizard::waitingStep(const QString& text) {
     Notebook->setActivePage(Flow::pageWaiting);
     if (!text.isEmpty())
@@ -442,6 +472,16 @@ void TFormUploadWizard::waitingStep(const QString& text) {
 // --- connection and login ----------------------------------------------------
 
 void TFormUploadWizard::bsSkinButton10Click() {
+    // Every photo failed its preparation: an order without prints would be
+    // begun, ended and offered for payment.
+    bool anyFile = false;
+    if (uploadFileList)
+        for (const file_struct* entry : *uploadFileList)
+            anyFile |= entry != nullptr;
+    if (!anyFile) {
+        info(QStringLiteral("没有可以上传的图片，请重新选择需要冲印的照片。"));
+        return;
+    }
     Notebook->setActivePage(Flow::pageConnection);
 }
 
@@ -492,12 +532,15 @@ void TFormUploadWizard::bsSkinButton12Click() {
 
     waitingStep(QStringLiteral("正在登录以及获得冲印所需信息，请稍候。"));
     int level = 0;
-    const int rc =
-        callLogin(&serviceContext, nullptr, nullptr, fx::toGbk(myinfo.loginName).toStdString(),
-                  fx::toGbk(myinfo.password).toStdString(), level);
+    int rc = -1;
+    const std::string user = fx::toGbk(myinfo.loginName).toStdString();
+    const std::string pass = fx::toGbk(myinfo.password).toStdString();
+    serviceCall([&] { rc = callLogin(&serviceContext, nullptr, nullptr, user, pass, level); });
     switch (Flow::loginOutcome(rc, level)) {
     case Flow::LoginOutcome::ExchangeFailed:
-        Notebook->setActivePage(Flow::pageLogin);
+        // Through a proxy the fault may be the proxy's: its page again, so
+        // that the customer can correct it.
+        Notebook->setActivePage(myinfo.useProxy ? Flow::pageProxy : Flow::pageLogin);
         info(QStringLiteral("连接服务器失败，请检查网络设置后重试。"));
         return;
     case Flow::LoginOutcome::Refused:
@@ -635,10 +678,26 @@ void TFormUploadWizard::setPaymentChoices() {
 }
 
 void TFormUploadWizard::bsSkinButton11Click() {
+    // A size without a price would be ordered at a total that lacks it.
+    if (!costComplete_) {
+        info(QStringLiteral("有冲印尺寸没有价格，无法计算冲印费用，请稍后重试。"));
+        return;
+    }
     Notebook->setActivePage(Flow::pagePayment);
 }
 
 void TFormUploadWizard::bsSkinButton2Click() {
+    // Only a method the shipping style allows is taken: a box checked for
+    // an earlier order and disabled now would submit a method this style
+    // cannot be paid by.
+    const QRadioButton* chosen = nullptr;
+    for (const QRadioButton* b : {RadioBox1, RadioBox2, RadioBox3, RadioBox4})
+        if (b->isChecked() && b->isEnabled())
+            chosen = b;
+    if (!chosen) {
+        info(QStringLiteral("所选送货方式没有可用的付款方式，请关闭向导后重新选择送货方式。"));
+        return;
+    }
     if (RadioBox1->isChecked())
         myinfo.payStyle = payCashOnDelivery;
     if (RadioBox2->isChecked())
@@ -673,9 +732,14 @@ void TFormUploadWizard::bsSkinButton8Click() {
 // --- upload and payment ------------------------------------------------------
 
 void TFormUploadWizard::bsSkinButton9Click() {
-    myinfo.notes = Memo1->toPlainText().left(remarksMaxLength);
-    if (!runUploadStatus || runUploadStatus() != fx::mrOk)
-        return; // stays on the remarks page; a new press is a new upload
+    // An order the service has ended (it answered orderEnd with a sid) is
+    // never sent again from this wizard: it goes on to payment.
+    if (myinfo.sid.isEmpty()) {
+        myinfo.notes = Memo1->toPlainText().left(remarksMaxLength);
+        const int result = runUploadStatus ? runUploadStatus() : int(fx::mrNone);
+        if (result != fx::mrOk && myinfo.sid.isEmpty())
+            return; // stays on the remarks page; a new press is a new upload
+    }
     handOffToPayment();
     if (isModalShowing())
         setModalResult(fx::mrOk);
@@ -701,9 +765,15 @@ void TFormUploadWizard::handOffToPayment() {
         FormMain->printPagePos = -1;
     }
     switch (myinfo.payStyle) {
-    case payOnlineBank:
-        fx::shellOpen(Flow::webPayUrl(myinfo.loginName, myinfo.sid));
+    case payOnlineBank: {
+        const QString url = Flow::webPayUrl(myinfo.loginName, myinfo.sid);
+        // The order is uploaded and waits for its payment: without a browser
+        // the customer still needs to know where to pay it.
+        if (!openWebPage || !openWebPage(url))
+            info(QStringLiteral("无法打开网上支付页面，请在浏览器中打开以下地址完成付款：\n") +
+                 url);
         break;
+    }
     case payAccount:
         if (runAccountPayment)
             runAccountPayment();

@@ -62,6 +62,8 @@ public:
     std::function<int()> runUploadStatus;
     // Shows the account payment wizard.
     std::function<void()> runAccountPayment;
+    // Opens a web address in the default browser; false when it could not.
+    std::function<bool(const QString&)> openWebPage;
 
     // --- handlers, named after their controls ---
     void bsSkinButton10Click(); // files -> connection
@@ -133,8 +135,12 @@ public:
 
 protected:
     void FormShow() override;
+    void FormClose(fx::CloseAction& action) override;
 
 private:
+    // Runs one exchange with the service on a worker thread and waits for
+    // it while the window keeps painting.
+    void serviceCall(const std::function<void()>& call);
     void buildPages();
     // Shows the waiting page (with a new text when one is given) and lets it
     // paint before a blocking call.
@@ -145,6 +151,9 @@ private:
     void setPaymentChoices();
     void handOffToPayment();
     void info(const QString& text);
+
+    bool costComplete_ = true; // every size of the order has a price
+    int callsRunning_ = 0;     // exchanges with the service under way
 };
 
 inline TFormUploadWizard* FormUploadWizard = nullptr;

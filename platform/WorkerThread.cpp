@@ -50,6 +50,30 @@ void WorkerThread::synchronize(const std::function<void()>& fn) {
         std::rethrow_exception(error);
 }
 
+namespace {
+
+class FunctionWorker final : public WorkerThread {
+public:
+    explicit FunctionWorker(std::function<void()> fn) : WorkerThread(false), fn_(std::move(fn)) {}
+
+protected:
+    void Execute() override { fn_(); }
+
+private:
+    std::function<void()> fn_;
+};
+
+} // namespace
+
+void WorkerThread::runAndWait(std::function<void()> fn) {
+    std::unique_ptr<FunctionWorker> worker = std::make_unique<FunctionWorker>(std::move(fn));
+    worker->start();
+    worker->waitFor();
+    worker->wait();
+    if (std::exception_ptr error = worker->fatalException())
+        std::rethrow_exception(error);
+}
+
 void WorkerThread::waitFor() {
     if (isFinished() || !isRunning())
         return;

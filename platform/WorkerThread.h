@@ -46,6 +46,12 @@ public:
         return t;
     }
 
+    // From the user-interface thread: runs fn on a worker of its own and
+    // waits for it with waitFor(), so that the windows keep painting and
+    // their timers run while fn blocks (a service call), but no user input
+    // reaches them meanwhile. An exception fn throws is rethrown here.
+    static void runAndWait(std::function<void()> fn);
+
 protected:
     virtual void Execute() = 0;
 

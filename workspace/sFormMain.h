@@ -193,6 +193,10 @@ public:
         QLabel* sizeCaption = nullptr;        // "规格"
         QLabel* quantityCaption = nullptr;    // "数量"
         QLabel* suggestCaption = nullptr;     // "建议"
+        // The panel's isSelected as the fill or the last write-back left
+        // it: only a change made on the page since then is the panel's to
+        // write, so a check changed in the library meanwhile stands.
+        bool shownSelected = true;
     };
     static constexpr int kPrintSlots = 6;
     std::array<PrintSlot, kPrintSlots> printSlots;

@@ -42,6 +42,10 @@ struct SlotPlaces {
     Place name, pixel, rotateLeft, rotateRight, fill, fit, glossy, matte, sizeCaption, sizeList,
         quantityCaption, quantity, suggestCaption, suggest, panel;
 };
+// In the 800 layout the bottom row is tight: from the size list on, its
+// controls stand a few pixels off their classic places, so that the list
+// shows its longest size, nothing touches its neighbour and "N/A" ends
+// inside the group's frame.
 constexpr SlotPlaces kSlot[2] = {
     {{7, 7},
      {158, 7},
@@ -52,11 +56,11 @@ constexpr SlotPlaces kSlot[2] = {
      {185, 108},
      {185, 134},
      {5, 162},
-     {33, 160},
-     {120, 162},
-     {150, 162},
-     {194, 162},
-     {223, 162},
+     {30, 160},
+     {123, 162},
+     {148, 162},
+     {193, 162},
+     {219, 162},
      {5, 30}},
     {{50, 5},
      {240, 5},
@@ -245,11 +249,13 @@ void TFormMain::placePrintSlot(int n, int mode) {
     moveTo(s.glossy, at.glossy);
     moveTo(s.matte, at.matte);
     s.sizeCaption->setGeometry(at.sizeCaption.x, at.sizeCaption.y, 28, 18);
-    s.sizeList->setGeometry(at.sizeList.x, at.sizeList.y, wide ? 90 : 84, 22);
+    // Wide enough for "3D-3.75X5" beside the arrow.
+    s.sizeList->setGeometry(at.sizeList.x, at.sizeList.y, 90, 22);
     s.quantityCaption->setGeometry(at.quantityCaption.x, at.quantityCaption.y, 28, 18);
     s.quantity->setGeometry(at.quantity.x, at.quantity.y, wide ? 56 : 42, 22);
     s.suggestCaption->setGeometry(at.suggestCaption.x, at.suggestCaption.y, 28, 18);
-    s.suggestLabel->setGeometry(at.suggest.x, at.suggest.y, 30, 18);
+    // Ends inside the group's frame ("N/A" is the longest text).
+    s.suggestLabel->setGeometry(at.suggest.x, at.suggest.y, wide ? 30 : 23, 18);
     const QSize box = PrintSizes::cropBox(mode == 2 ? 2 : 1);
     s.panel->setGeometry(QRect(QPoint(at.panel.x, at.panel.y), box));
 }
@@ -307,6 +313,7 @@ void TFormMain::FillPanel(int n, SMyShape* photo, int index) {
     PrintSlot& s = printSlot(n);
     sPicAdjPanel* panel = s.panel;
     panel->isSelected = photo->GetCheck();
+    s.shownSelected = panel->isSelected;
     panel->FullPath = photo->FullPath;
     panel->FileName = photo->FileName();
     panel->itemIndex = index;
@@ -363,15 +370,19 @@ void TFormMain::WriteBackPanels() {
         s.quantity->interpretText();
     int cancelled = 0;
     for (int n = 1; n <= kPrintSlots; ++n) {
-        const sPicAdjPanel* panel = printSlot(n).panel;
+        PrintSlot& s = printSlot(n);
+        const sPicAdjPanel* panel = s.panel;
         if (panel->isEmpty)
             continue;
         SMyShape* photo = photoOfPanel(panel);
         if (!photo)
             continue;
-        if (photo->GetCheck() && !panel->isSelected)
-            ++cancelled;
-        photo->SetCheck(panel->isSelected);
+        if (panel->isSelected != s.shownSelected) {
+            if (photo->GetCheck() && !panel->isSelected)
+                ++cancelled;
+            photo->SetCheck(panel->isSelected);
+            s.shownSelected = panel->isSelected;
+        }
         photo->PrintSize = panel->PrintSize();
         photo->PrintMode = panel->PrintMode();
         photo->printModeW = panel->printModeW();
@@ -501,6 +512,10 @@ bool TFormMain::PrintKeyDown(int key) {
 }
 
 void TFormMain::ImgBtn2Click() {
+    // The menu item works on the print tab too: what was set on the page
+    // shown is kept before page 1 is filled again.
+    if (bsSkinPageControl1->currentWidget() == bsSkinTabSheet2)
+        WriteBackPanels();
     {
         const QSignalBlocker quiet(bsSkinPageControl1);
         bsSkinPageControl1->setCurrentWidget(bsSkinTabSheet2);

@@ -3,6 +3,7 @@
 // single-photo dialog opened from a panel.
 #include "workspace/sFormMain.h"
 
+#include "controls/CropGeometry.h"
 #include "controls/MySpeedButton.h"
 #include "controls/PrintSizes.h"
 #include "controls/SMyShape.h"
@@ -27,9 +28,11 @@ void TFormMain::rotatePanel(int slot, bool left) {
     sPicAdjPanel* panel = s.panel;
     if (panel->isEmpty)
         return;
-    s.fill->SetDown(true);
+    // Throws when the file cannot be read or written: the panel and its
+    // buttons stay as they were.
     const QImage picture =
         PanelSettings::rotateFile(panel->FullPath, left, PanelSettings::Save::Corrected);
+    s.fill->SetDown(true);
     panel->SetGlyph(picture);
     panel->setExpireOffset(0, 0);
     panel->SetPrintScale(panel->PrintSize());
@@ -82,6 +85,9 @@ void TFormMain::MySpeedButton2Click() {
 }
 
 void TFormMain::ImgBtn36Click() {
+    // A print cancelled on the page since the last write-back stays
+    // cancelled; everything else the panels hold is overwritten below.
+    WriteBackPanels();
     const int size = bsSkinComboBox2->currentIndex() + 1;
     const int paper = bsSkinComboBox9->currentIndex() + 1;
     bsSkinSpinEdit1->interpretText(); // a number still being typed counts
@@ -89,17 +95,20 @@ void TFormMain::ImgBtn36Click() {
     for (SMyShape* photo : *photoList) {
         if (!photo || !photo->GetCheck())
             continue;
+        // The mode (by the thumbnail's orientation) and the aspect of the
+        // size that a panel would give the photo; the window is unset, so
+        // centred wherever the photo is shown or cut.
+        const CropGeometry shown = CropGeometry::shown(photo->Glyph().size(), size, 0);
         photo->PrintSize = size;
-        photo->PrintMode = photo->Glyph().height() > photo->Glyph().width() ? 3 : 1;
+        photo->PrintMode = shown.printMode;
         photo->expireLeft = SMyShape::kCropUnset;
         photo->expireTop = 0;
-        photo->printModeW = PrintSizes::defaultAspectW;
-        photo->printModeH = PrintSizes::defaultAspectH;
+        photo->printModeW = shown.printModeW;
+        photo->printModeH = shown.printModeH;
         photo->paper = paper;
         photo->printCount = count;
     }
-    // Rebuilt from the records: what the panels held since the last
-    // write-back gives way to the values just applied.
+    // Rebuilt from the records, which now hold the values just applied.
     bsSkinPageControl1Change();
 }
 

@@ -119,10 +119,43 @@ QImage compose(const GifFileType* gif, const std::vector<GifByteType>& frame, in
     return image;
 }
 
+// The frames after the first, counted by walking their records without
+// decoding them; a damaged tail ends the count.
+int framesAfterFirst(const Decoder& d) {
+    GifFileType* gif = d.get();
+    int frames = 0;
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR || type == TERMINATE_RECORD_TYPE)
+            return frames;
+        GifByteType* block = nullptr;
+        if (type == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(gif) == GIF_ERROR)
+                return frames;
+            ++frames;
+            int size = 0;
+            if (DGifGetCode(gif, &size, &block) == GIF_ERROR)
+                return frames;
+            while (block)
+                if (DGifGetCodeNext(gif, &block) == GIF_ERROR)
+                    return frames;
+        } else if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
+                return frames;
+            while (block)
+                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
+                    return frames;
+        } else {
+            return frames;
+        }
+    }
+}
+
 } // namespace
 
 QImage decodeGif(const QByteArray& data, SaveParams* params) {
-    Q_UNUSED(params); // GIF stores none of the saving parameters
+    // GIF stores none of the saving parameters, only how many frames it has.
     Source source{reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()), 0};
     Decoder d(&source);
     GifFileType* gif = d.get();
@@ -135,7 +168,10 @@ QImage decodeGif(const QByteArray& data, SaveParams* params) {
             const GifImageDesc& desc = gif->Image;
             checkDimensions(desc.Width, desc.Height);
             const auto frame = readFrame(d, desc.Width, desc.Height, desc.Interlace);
-            return compose(gif, frame, transparent);
+            QImage image = compose(gif, frame, transparent);
+            if (params)
+                params->frameCount = 1 + framesAfterFirst(d);
+            return image;
         }
         if (type == EXTENSION_RECORD_TYPE) {
             int code = 0;

@@ -36,6 +36,18 @@ struct SaveParams {
     // them: JPEG (APP1, APP2), PNG (eXIf, iCCP), TIFF (ICC only).
     QByteArray exif;
     QByteArray iccProfile;
+    // A JPEG's XMP packet (without its namespace preamble) and its comment
+    // (COM), raw; written back into JPEG only.
+    QByteArray xmp;
+    QByteArray comment;
+
+    // What the file holds beyond the one picture the decoders hand back: its
+    // frames or pages (GIF, TIFF; a TIFF's reduced previews not counted) and
+    // the bits of one colour sample. Written back, such a file would keep its
+    // first frame at 8 bits only.
+    int frameCount = 1;
+    int bitsPerSample = 8;
+    bool losesOnRewrite() const { return frameCount > 1 || bitsPerSample > 8; }
 
     // After the pixels were turned, the stored orientation no longer applies.
     void resetOrientation();

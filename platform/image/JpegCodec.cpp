@@ -29,6 +29,8 @@ constexpr J_COLOR_SPACE QtPixelSpace = JCS_EXT_XRGB;
 
 constexpr char ExifPreamble[] = "Exif\0\0"; // 6 bytes with the implicit terminator
 constexpr int ExifPreambleSize = 6;
+constexpr char XmpPreamble[] = "http://ns.adobe.com/xap/1.0/"; // with its terminator
+constexpr int XmpPreambleSize = 29;
 constexpr int MaxMarkerPayload = 65533;
 
 struct ErrorManager {
@@ -43,11 +45,22 @@ struct ErrorManager {
     std::longjmp(err->jump, 1);
 }
 
-// libjpeg only warns when the data ends early and fills the rest with grey; a
-// cut-off photo must not pass for a good one (it would be saved over the file).
+// libjpeg only warns about damaged picture data (cut off, a bad code, data
+// missing before a marker) and fills what it could not read with grey; such a
+// photo must not pass for a good one (an edit would save it over the file, an
+// order would print it). Warnings about markers that leave the pixels whole
+// stay warnings.
 void messageJpeg(j_common_ptr info, int level) {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+    if (level >= 0)
+        return; // trace messages
+    switch (info->err->msg_code) {
+    case JWRN_ADOBE_XFORM:
+    case JWRN_JFIF_MAJOR:
+    case JWRN_BOGUS_ICC:
+        return;
+    default:
         failJpeg(info);
+    }
 }
 
 void initErrors(ErrorManager& err, jpeg_error_mgr** slot) {
@@ -151,6 +164,7 @@ bool readHeader(Decoder& d, const Input& in, bool wantMarkers) {
     if (wantMarkers) {
         jpeg_save_markers(&d.info, JPEG_APP0 + 1, 0xFFFF);
         jpeg_save_markers(&d.info, JPEG_APP0 + 2, 0xFFFF);
+        jpeg_save_markers(&d.info, JPEG_COM, 0xFFFF);
     }
     if (jpeg_read_header(&d.info, TRUE) != JPEG_HEADER_OK) {
         std::strcpy(d.err.message, "The file holds no picture.");
@@ -252,13 +266,23 @@ void readParams(const Decoder& d, SaveParams* params) {
             params->dpiY = dpiFromDpm(d.info.Y_density * 100.0);
         }
     }
+    const auto payload = [](const jpeg_marker_struct* m, int skip) {
+        return QByteArray(reinterpret_cast<const char*>(m->data) + skip,
+                          qsizetype(m->data_length) - skip);
+    };
+    const auto startsWith = [](const jpeg_marker_struct* m, const char* preamble, int size) {
+        return m->data_length > unsigned(size) && std::memcmp(m->data, preamble, size) == 0;
+    };
+    // The first of each kind, as other programs read them.
     for (auto* m = d.info.marker_list; m; m = m->next) {
-        if (m->marker == JPEG_APP0 + 1 && m->data_length > ExifPreambleSize &&
-            std::memcmp(m->data, ExifPreamble, ExifPreambleSize) == 0) {
-            params->exif = QByteArray(reinterpret_cast<const char*>(m->data) + ExifPreambleSize,
-                                      qsizetype(m->data_length) - ExifPreambleSize);
-            break;
-        }
+        if (m->marker == JPEG_APP0 + 1 && params->exif.isEmpty() &&
+            startsWith(m, ExifPreamble, ExifPreambleSize))
+            params->exif = payload(m, ExifPreambleSize);
+        else if (m->marker == JPEG_APP0 + 1 && params->xmp.isEmpty() &&
+                 startsWith(m, XmpPreamble, XmpPreambleSize))
+            params->xmp = payload(m, XmpPreambleSize);
+        else if (m->marker == JPEG_COM && params->comment.isEmpty() && m->data_length > 0)
+            params->comment = payload(m, 0);
     }
     if (d.icc && d.iccLength > 0)
         params->iccProfile = QByteArray(reinterpret_cast<const char*>(d.icc), d.iccLength);
@@ -293,6 +317,10 @@ struct EncodeJob {
     unsigned int exifSize;
     const unsigned char* icc;
     unsigned int iccSize;
+    const unsigned char* xmp; // with its preamble
+    unsigned int xmpSize;
+    const unsigned char* comment;
+    unsigned int commentSize;
 };
 
 bool compress(Encoder& e, const EncodeJob& job) {
@@ -318,8 +346,12 @@ bool compress(Encoder& e, const EncodeJob& job) {
     jpeg_start_compress(&e.info, TRUE);
     if (job.exifSize > 0)
         jpeg_write_marker(&e.info, JPEG_APP0 + 1, job.exif, job.exifSize);
+    if (job.xmpSize > 0)
+        jpeg_write_marker(&e.info, JPEG_APP0 + 1, job.xmp, job.xmpSize);
     if (job.iccSize > 0)
         jpeg_write_icc_profile(&e.info, job.icc, job.iccSize);
+    if (job.commentSize > 0)
+        jpeg_write_marker(&e.info, JPEG_COM, job.comment, job.commentSize);
     JSAMPROW rows[16];
     while (e.info.next_scanline < e.info.image_height) {
         const unsigned int first = e.info.next_scanline;
@@ -388,11 +420,14 @@ QImage decodeJpeg(QIODevice& device, SaveParams* params, int thumbSide, QSize* f
 
 QByteArray encodeJpeg(const QImage& source, const SaveParams& params) {
     const QImage image = opaque(source);
-    QByteArray exif = exifToWrite(params);
-    if (!exif.isEmpty())
-        exif = exif.size() + ExifPreambleSize <= MaxMarkerPayload
-                   ? QByteArray(ExifPreamble, ExifPreambleSize) + exif
-                   : QByteArray();
+    // A block too large for one marker is left out rather than cut.
+    const auto marker = [](const QByteArray& preamble, const QByteArray& body) {
+        return body.isEmpty() || preamble.size() + body.size() > MaxMarkerPayload ? QByteArray()
+                                                                                  : preamble + body;
+    };
+    const QByteArray exif = marker(QByteArray(ExifPreamble, ExifPreambleSize), exifToWrite(params));
+    const QByteArray xmp = marker(QByteArray(XmpPreamble, XmpPreambleSize), params.xmp);
+    const QByteArray comment = marker(QByteArray(), params.comment);
     const EncodeJob job{image.constBits(),
                         image.bytesPerLine(),
                         unsigned(image.width()),
@@ -403,7 +438,11 @@ QByteArray encodeJpeg(const QImage& source, const SaveParams& params) {
                         reinterpret_cast<const unsigned char*>(exif.constData()),
                         unsigned(exif.size()),
                         reinterpret_cast<const unsigned char*>(params.iccProfile.constData()),
-                        unsigned(params.iccProfile.size())};
+                        unsigned(params.iccProfile.size()),
+                        reinterpret_cast<const unsigned char*>(xmp.constData()),
+                        unsigned(xmp.size()),
+                        reinterpret_cast<const unsigned char*>(comment.constData()),
+                        unsigned(comment.size())};
     if (image.width() > JPEG_MAX_DIMENSION || image.height() > JPEG_MAX_DIMENSION)
         throw EFCreateError(QStringLiteral("The picture is too large for JPEG."));
     Encoder e;

@@ -55,6 +55,7 @@ struct Reader {
     png_structp png = nullptr;
     png_infop info = nullptr;
     png_uint_32 width = 0, height = 0;
+    int depth = 8; // of one sample, as stored
     bool alpha = false;
 
     Reader() = default;
@@ -73,8 +74,8 @@ bool readInfo(Reader& r) {
     png_set_user_limits(r.png, ImageIO::MaxSide, ImageIO::MaxSide);
     png_set_benign_errors(r.png, 1);
     png_read_info(r.png, r.info);
-    int depth = 0, colour = 0;
-    png_get_IHDR(r.png, r.info, &r.width, &r.height, &depth, &colour, nullptr, nullptr, nullptr);
+    int colour = 0;
+    png_get_IHDR(r.png, r.info, &r.width, &r.height, &r.depth, &colour, nullptr, nullptr, nullptr);
     r.alpha = (colour & PNG_COLOR_MASK_ALPHA) || png_get_valid(r.png, r.info, PNG_INFO_tRNS);
     png_set_expand(r.png);
     png_set_scale_16(r.png);
@@ -110,6 +111,7 @@ bool readEnd(Reader& r) {
 }
 
 void readParams(Reader& r, SaveParams* params) {
+    params->bitsPerSample = r.depth;
     png_uint_32 xppm = 0, yppm = 0;
     int unit = 0;
     if (png_get_pHYs(r.png, r.info, &xppm, &yppm, &unit) && unit == PNG_RESOLUTION_METER) {

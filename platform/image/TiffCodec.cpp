@@ -185,6 +185,21 @@ void readParams(TIFF* tif, SaveParams* params) {
         params->iccProfile = QByteArray(static_cast<const char*>(icc), qsizetype(iccSize));
 }
 
+// Pages after the current one; reduced-resolution previews a scanner or
+// camera stores beside the picture are not pages. Moves off the current
+// directory, so it runs last.
+int pagesAfterCurrent(TIFF* tif) {
+    int pages = 0;
+    // libtiff stops at a directory chain that loops or points outside the file.
+    while (TIFFReadDirectory(tif)) {
+        uint32_t kind = 0;
+        TIFFGetFieldDefaulted(tif, TIFFTAG_SUBFILETYPE, &kind);
+        if (!(kind & FILETYPE_REDUCEDIMAGE))
+            ++pages;
+    }
+    return pages;
+}
+
 bool hasAlpha(TIFF* tif) {
     uint16_t count = 0;
     uint16_t* kinds = nullptr;
@@ -231,8 +246,13 @@ QImage decodeTiff(const QByteArray& data, SaveParams* params) {
     }
     if (alpha)
         image.convertTo(QImage::Format_ARGB32);
-    if (params)
+    if (params) {
         readParams(tif, params);
+        uint16_t bits = 8;
+        TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+        params->bitsPerSample = bits;
+        params->frameCount = 1 + pagesAfterCurrent(tif);
+    }
     return image;
 }
 

@@ -383,32 +383,12 @@ TEST(ImageIO, ThumbnailUsesDctScalingAndReportsFullSize) {
 // Print shops send CMYK JPEGs; Adobe's writers store the inks inverted,
 // which libjpeg marks with an Adobe marker.
 TEST(ImageIO, CmykJpegReadsAsRgb) {
-    jpeg_compress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = 8;
-    info.image_height = 8;
-    info.input_components = 4;
-    info.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
-    jpeg_start_compress(&info, TRUE);
     unsigned char row[8 * 4];
     for (int x = 0; x < 8; ++x) {
         const unsigned char inverted[4] = {200, 40, 40, 255}; // red on white paper
         std::memcpy(row + 4 * x, inverted, 4);
     }
-    JSAMPROW rows[1] = {row};
-    while (info.next_scanline < 8)
-        jpeg_write_scanlines(&info, rows, 1);
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
-    std::free(out);
+    const QByteArray bytes = libjpegFile(8, 8, 4, JCS_CMYK, row);
 
     const QImage back = ImageIO::decode(bytes, ImageFormat::Jpeg);
     EXPECT_EQ(back.format(), QImage::Format_RGB32);

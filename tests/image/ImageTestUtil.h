@@ -4,7 +4,10 @@
 #include <QImage>
 #include <QString>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <jpeglib.h>
 
 namespace imagetest {
 
@@ -89,6 +92,38 @@ inline QByteArray exifBlock(int orientation) {
     u32(0); // no next IFD
     b.append("Maker\0", 6);
     return b;
+}
+
+// A JPEG written by libjpeg directly, as other programs write them: every row
+// the same `row` of `components` samples in `space`; `markers` may write
+// markers after the header.
+inline QByteArray libjpegFile(int width, int height, int components, J_COLOR_SPACE space,
+                              const unsigned char* row,
+                              const std::function<void(jpeg_compress_struct*)>& markers = {}) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = components;
+    info.in_color_space = space;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    if (markers)
+        markers(&info);
+    JSAMPROW rows[1] = {const_cast<JSAMPROW>(row)};
+    while (info.next_scanline < info.image_height)
+        jpeg_write_scanlines(&info, rows, 1);
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    std::free(out);
+    return bytes;
 }
 
 } // namespace imagetest

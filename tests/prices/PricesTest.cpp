@@ -129,10 +129,16 @@ TEST(Prices, CostSummaryEdgeCases) {
     EXPECT_EQ(lineWith(s.lines, "合计").right(8), QStringLiteral("￥  8.00元"));
     EXPECT_EQ(s.lines.filter("张").size(), 0);
 
-    // A size without a price row is neither listed nor charged.
+    // A size without a price row is not charged; it is listed as having no
+    // price and the summary is not complete.
+    EXPECT_TRUE(s.complete());
     s = fx::costSummary(p.list, {{7, 3}, {4, 1}}, 0, 0);
     EXPECT_EQ(s.subtotal, 90);
-    EXPECT_EQ(s.lines.filter("张").size(), 1);
+    EXPECT_EQ(s.unpriced, QList<int>{7});
+    EXPECT_FALSE(s.complete());
+    EXPECT_EQ(s.lines.filter("张").size(), 2);
+    EXPECT_EQ(lineWith(s.lines, "6R-6X8"), fx::unpricedLine(7, 3));
+    EXPECT_TRUE(fx::unpricedLine(7, 3).endsWith(QStringLiteral("3张      没有价格")));
 
     // A repeated id is charged once, at its first row.
     p.add(4, "4R again", 1, 1, 1);
@@ -145,8 +151,6 @@ TEST(Prices, CostSummaryEdgeCases) {
     big.add(1, "2R", std::numeric_limits<int>::max(), 0, 0);
     s = fx::costSummary(big.list, {{1, 999}, {1, 999}}, 0, std::numeric_limits<int>::max());
     EXPECT_EQ(s.subtotal, qint64(std::numeric_limits<int>::max()) * 1998);
-    EXPECT_EQ(fx::clampFen(s.subtotal), std::numeric_limits<int>::max());
-    EXPECT_EQ(fx::clampFen(-5), -5);
 }
 
 TEST(Prices, LongLabelWidensItsLine) {

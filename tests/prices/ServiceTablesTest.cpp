@@ -2,6 +2,7 @@
 #include "order/ServiceTables.h"
 #include "PricesFixture.h"
 #include "app/Sglobal.h"
+#include "order/Prices.h"
 #include "platform/Exception.h"
 #include "platform/TextCodec.h"
 
@@ -137,12 +138,13 @@ TEST_F(PricesTest, CostSummaryOfTheUploadList) {
     };
     addFile(1, 3);
     addFile(1, 1);
-    addFile(9, 5); // no price row: not charged
+    addFile(9, 5); // no price row: not charged, said to have no price
     myinfo.memberLevel = 3;
     myinfo.shipFee = 1000;
     myinfo.printTotal = 77;
     const QStringList lines = fillCostSummary();
     EXPECT_EQ(myinfo.printTotal, 600);
+    EXPECT_TRUE(lines.contains(fx::unpricedLine(9, 5)));
     EXPECT_TRUE(lines.contains("          2R                  -     4张      ￥6.00  元"));
     EXPECT_TRUE(lines.contains("                          合计            ￥ 16.00元"));
 

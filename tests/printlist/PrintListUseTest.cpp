@@ -14,7 +14,11 @@
 #include "workspace/sFormMain.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QStyle>
@@ -210,7 +214,7 @@ TEST_F(PrintListUse, AnUncheckedPhotoLeavesAtTheNextPage) {
 
 TEST_F(PrintListUse, ApplyToAllReachesEveryPage) {
     TFormMain::PrintSlot& s1 = FormMain->printSlot(1);
-    s1.quantity->setValue(7); // dropped: apply-to-all does not write back
+    s1.quantity->setValue(7); // written back first, then overwritten
     FormMain->bsSkinComboBox2->setCurrentIndex(7);
     FormMain->bsSkinComboBox9->setCurrentIndex(1);
     FormMain->bsSkinSpinEdit1->setValue(3);
@@ -232,6 +236,82 @@ TEST_F(PrintListUse, ApplyToAllReachesEveryPage) {
     EXPECT_EQ(FormMain->printSlot(1).quantity->value(), 3);
     EXPECT_EQ(FormMain->printSlot(1).panel->PrintSize(), 8);
     EXPECT_EQ(FormMain->printSlot(1).panel->paper, 2);
+}
+
+// Checks changed in the library after the page was filled stand, whatever
+// writes the panels back later (a dialog taking the activation, the window
+// minimised).
+TEST_F(PrintListUse, ChecksChangedInTheLibraryStayChanged) {
+    TFormMain::PrintSlot& s3 = FormMain->printSlot(3);
+    QTest::mouseClick(s3.panel, Qt::RightButton, {}, s3.panel->rect().center());
+    click(FormMain->ImgBtn31); // back to the library: written back
+    EXPECT_FALSE(photo(3)->GetCheck());
+
+    click(photo(2)->checkBox()); // not to be printed after all
+    click(photo(3)->checkBox()); // printed after all
+    ASSERT_FALSE(photo(2)->GetCheck());
+    ASSERT_TRUE(photo(3)->GetCheck());
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(FormMain, &deactivate);
+    FormMain->AppMinimizeHook();
+    EXPECT_FALSE(photo(2)->GetCheck());
+    EXPECT_TRUE(photo(3)->GetCheck());
+
+    clickTab(1);
+    QStringList printed = names;
+    printed.removeAt(1);
+    EXPECT_EQ(shownNames(), printed.mid(0, 6));
+    EXPECT_EQ(pageLabel(), "共12张图片；第1页/共2页");
+    EXPECT_TRUE(FormMain->printSlot(2).panel->isSelected);
+}
+
+// "冲印成照片" from the menu while the print tab is shown: page 1 again, with
+// what was set on the page kept.
+TEST_F(PrintListUse, TheMenuItemOnThePrintTabKeepsThePage) {
+    TFormMain::PrintSlot& s1 = FormMain->printSlot(1);
+    TFormMain::PrintSlot& s2 = FormMain->printSlot(2);
+    s1.quantity->setFocus();
+    s1.quantity->selectAll();
+    QTest::keyClicks(s1.quantity, "7");
+    QTest::mouseClick(s2.panel, Qt::RightButton, {}, s2.panel->rect().center());
+    FormMain->N11->trigger();
+    EXPECT_EQ(FormMain->bsSkinPageControl1->currentWidget(), FormMain->bsSkinTabSheet2);
+    EXPECT_EQ(photo(1)->printCount, 7);
+    EXPECT_FALSE(photo(2)->GetCheck());
+    QStringList printed = names;
+    printed.removeAt(1);
+    EXPECT_EQ(shownNames(), printed.mid(0, 6));
+    EXPECT_EQ(s1.quantity->value(), 7);
+    EXPECT_EQ(pageLabel(), "共12张图片；第1页/共2页");
+
+    // From another page: that page's edits are kept too.
+    press(Qt::Key_End);
+    FormMain->printSlot(1).quantity->setValue(5);
+    FormMain->N11->trigger();
+    EXPECT_EQ(bar()->value(), 1);
+    EXPECT_EQ(tile(printed[6])->printCount, 5);
+}
+
+// A print cancelled by a right click and then "应用": it stays cancelled and
+// keeps its settings; the others take the bar's.
+TEST_F(PrintListUse, ApplyToAllKeepsAPrintCancelledOnThePage) {
+    TFormMain::PrintSlot& s2 = FormMain->printSlot(2);
+    QTest::mouseClick(s2.panel, Qt::RightButton, {}, s2.panel->rect().center());
+    FormMain->bsSkinComboBox2->setCurrentIndex(7);
+    FormMain->bsSkinSpinEdit1->setValue(3);
+    click(FormMain->ImgBtn36);
+    EXPECT_FALSE(photo(2)->GetCheck());
+    EXPECT_EQ(photo(2)->PrintSize, 5);
+    EXPECT_EQ(photo(2)->printCount, 1);
+    EXPECT_EQ(FormMain->checkedCount, 12);
+    QStringList printed = names;
+    printed.removeAt(1);
+    EXPECT_EQ(shownNames(), printed.mid(0, 6));
+    for (int n = 1; n <= 6; ++n) {
+        EXPECT_TRUE(FormMain->printSlot(n).panel->isSelected) << n;
+        EXPECT_EQ(FormMain->printSlot(n).panel->PrintSize(), 8) << n;
+        EXPECT_EQ(FormMain->printSlot(n).quantity->value(), 3) << n;
+    }
 }
 
 // The wide layout and upright photos: a crop window dragged on a fit panel

@@ -4,9 +4,11 @@
 #include "PrintListFixture.h"
 
 #include "app/Sglobal.h"
+#include "controls/CropGeometry.h"
 #include "controls/MySpeedButton.h"
 #include "controls/SMyShape.h"
 #include "controls/sPicAdjPanel.h"
+#include "order/ThreadUploadPrepare.h"
 #include "platform/Exception.h"
 #include "platform/ImageView.h"
 #include "platform/SkinControls.h"
@@ -114,10 +116,12 @@ TEST_F(PrintList, WriteBackCarriesThePanelIntoItsPhotoAndFillBringsItBack) {
     EXPECT_TRUE(photo->GetCheck());
 
     // Shown again: the stored offset, not a centred one.
+    FormMain->ImgBtn31Click();
     FormMain->ImgBtn2Click();
     EXPECT_EQ(p->expireLeft(), 7);
     EXPECT_EQ(FormMain->printSlot(1).quantity->value(), 12);
     // An offset from a larger box is pulled onto the photo.
+    FormMain->ImgBtn31Click();
     photo->expireLeft = 30;
     FormMain->ImgBtn2Click();
     EXPECT_EQ(p->expireLeft(), 8);
@@ -191,7 +195,7 @@ TEST_F(PrintList, PagingKeysAndButtons) {
     EXPECT_EQ(bar()->value(), 1);
 }
 
-TEST_F(PrintList, LeavingTheTabWritesBackAndDeactivationChecksAgain) {
+TEST_F(PrintList, LeavingTheTabWritesBackAndTheLibrarysChecksStand) {
     checkedPhotos(3);
     const QStringList checked = checkedNames();
     FormMain->ShowThumbnail(tile(checked[0]));
@@ -204,14 +208,34 @@ TEST_F(PrintList, LeavingTheTabWritesBackAndDeactivationChecksAgain) {
     EXPECT_EQ(FormMain->curPhoto, nullptr);
     EXPECT_FALSE(tile(checked[0])->Selected);
 
-    // The panels keep their photos after the tab is left; unchecking one in
-    // the library and then opening a dialog checks it again.
+    // The panels keep their photos after the tab is left, and a dialog
+    // writes them back again; a photo unchecked in the library meanwhile
+    // stays unchecked, while the page's own settings still reach it.
     FormMain->ImgBtn31Click();
     EXPECT_EQ(FormMain->bsSkinPageControl1->currentWidget(), FormMain->bsSkinTabSheet1);
     tile(checked[1])->SetCheck(false);
+    panel(2)->printCount = 4;
     QEvent deactivate(QEvent::WindowDeactivate);
     QCoreApplication::sendEvent(FormMain, &deactivate);
-    EXPECT_TRUE(tile(checked[1])->GetCheck());
+    EXPECT_FALSE(tile(checked[1])->GetCheck());
+    EXPECT_EQ(tile(checked[1])->printCount, 4);
+    FormMain->AppMinimizeHook();
+    EXPECT_FALSE(tile(checked[1])->GetCheck());
+
+    // A print cancelled on the page leaves with the next write-back; checked
+    // again in the library, it stays checked through the next ones.
+    panel(3)->isSelected = false;
+    QCoreApplication::sendEvent(FormMain, &deactivate);
+    EXPECT_FALSE(tile(checked[2])->GetCheck());
+    tile(checked[2])->SetCheck(true);
+    QCoreApplication::sendEvent(FormMain, &deactivate);
+    FormMain->AppMinimizeHook();
+    EXPECT_TRUE(tile(checked[2])->GetCheck());
+    // Selected again on the page: that change is the panel's to write.
+    tile(checked[2])->SetCheck(false);
+    panel(3)->isSelected = true;
+    FormMain->WriteBackPanels();
+    EXPECT_TRUE(tile(checked[2])->GetCheck());
 }
 
 TEST_F(PrintList, UnreadablePhotoKeepsItsSlotAndIsNotWrittenBack) {
@@ -321,10 +345,22 @@ TEST_F(PrintList, RotationTurnsTheFileAndTheThumbnail) {
     FormMain->rotatePanel(3, true);
     EXPECT_EQ(readBytes(tile(checkedNames()[1])->FullPath), before);
 
-    // A file that cannot be read is neither turned nor written.
+    // A file that cannot be read is neither turned nor written, and the
+    // panel keeps its picture, its fit and its buttons.
+    FormMain->fitClick(1);
+    s.fit->SetDown(true);
+    const CropGeometry shownBefore = s.panel->geometryState();
     writeBytes(photo->FullPath, "gone bad");
     EXPECT_THROW(FormMain->rotatePanel(1, true), fx::Exception);
     EXPECT_EQ(readBytes(photo->FullPath), QByteArray("gone bad"));
+    EXPECT_TRUE(s.fit->Down());
+    EXPECT_FALSE(s.fill->Down());
+    EXPECT_EQ(s.panel->PrintMode(), 2);
+    EXPECT_EQ(s.panel->geometryState().box, shownBefore.box);
+    EXPECT_EQ(s.panel->expireLeft(), shownBefore.expireLeft);
+    EXPECT_EQ(s.panel->Glyph().size(), QSize(60, 40));
+    FormMain->WriteBackPanels();
+    EXPECT_EQ(photo->PrintMode, 2);
 }
 
 TEST_F(PrintList, PaperAppliesToAllPanelsAndCheckedPhotos) {
@@ -351,7 +387,7 @@ TEST_F(PrintList, ApplyToAllRewritesTheCheckedPhotosAndRebuilds) {
     list[2]->SetGlyph(QImage(40, 60, QImage::Format_RGB32));
     FormMain->ImgBtn2Click();
     bar()->setValue(7);
-    panel(1)->isSelected = false;                  // dropped by the rebuild
+    panel(1)->printCount = 9;                      // written back, then overwritten
     FormMain->bsSkinComboBox2->setCurrentIndex(7); // 8R-8X10
     FormMain->bsSkinComboBox9->setCurrentIndex(1); // matte
     FormMain->bsSkinSpinEdit1->setValue(3);
@@ -363,10 +399,17 @@ TEST_F(PrintList, ApplyToAllRewritesTheCheckedPhotosAndRebuilds) {
     EXPECT_EQ(notShown->paper, 2);
     EXPECT_EQ(notShown->printCount, 3);
     EXPECT_EQ(notShown->expireLeft, SMyShape::kCropUnset);
-    EXPECT_EQ(notShown->printModeW, 60);
-    EXPECT_EQ(notShown->printModeH, 40);
+    // The aspect a panel gives 8R, not the import's 60 : 40.
+    EXPECT_EQ(notShown->printModeW, 100);
+    EXPECT_EQ(notShown->printModeH, 80);
     EXPECT_EQ(list[1]->PrintMode, 1);
     EXPECT_EQ(list[2]->PrintMode, 3);
+    EXPECT_EQ(list[2]->printModeW, 100);
+    EXPECT_EQ(list[2]->printModeH, 80);
+    // Its upload copy: the centred 8R window of the 300 x 200 photo, not a
+    // 60 : 40 cut from the left edge.
+    const CopyRequest request = ThreadUploadPrepare::requestOf(notShown, 7);
+    EXPECT_EQ(CopyGeometry::plan({300, 200}, request.crop).source, QRect(25, 0, 250, 200));
     EXPECT_EQ(list[0]->PrintSize, 5);
     EXPECT_EQ(list[0]->printCount, 1);
     EXPECT_EQ(panel(1)->PrintSize(), 8);

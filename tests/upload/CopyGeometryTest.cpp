@@ -52,34 +52,6 @@ TEST(CopyGeometry, CropWindowsByModeAspectAndOffset) {
          {2000, 3000},
          settings(1, 40, 60, 0, 179, 120, 180),
          {0, 1667, 2000, 1333}},
-        // Never shown in a print panel: references 0, aspect 60 : 40, offset unset.
-        {"never shown, wide",
-         {3000, 2000},
-         settings(1, 40, 60, -1000000, 0, 0, 0),
-         {0, 0, 3000, 2000}},
-        {"never shown, tall in mode 1",
-         {2000, 3000},
-         settings(1, 40, 60, -1000000, 0, 0, 0),
-         {0, 0, 2000, 1333}},
-        {"never shown, tall in mode 3",
-         {2000, 3000},
-         settings(3, 40, 60, -1000000, 0, 0, 0),
-         {0, 0, 2000, 3000}},
-        // "Apply to all" unsets the offset but keeps the references.
-        {"unset offset with references",
-         {3000, 2000},
-         settings(1, 45, 60, -1000000, 0, 180, 120),
-         {0, 0, 2666, 2000}},
-        // A camera photo on a small panel: the unset offset scales far past
-        // any pixel range and still only means "start at the edge".
-        {"unset offset, large photo",
-         {6000, 4000},
-         settings(1, 40, 60, -1000000, 0, 150, 100),
-         {0, 0, 6000, 4000}},
-        {"unset offset, large portrait photo",
-         {4000, 6000},
-         settings(3, 40, 60, -1000000, 0, 100, 150),
-         {0, 0, 4000, 6000}},
         // cut(999 * 3 / 1): a ratio just below the print's keeps the full height.
         {"rounding toward zero", {1000, 333}, settings(1, 1, 3, 0, 0, 0, 0), {0, 0, 999, 333}},
         {"rounding toward zero, tall",
@@ -116,18 +88,6 @@ TEST(CopyGeometry, PaddedCanvasesKeepTheWholePicture) {
         {"tall photo", {2000, 3000}, settings(2, 40, 60, 30, 0, 180, 0), {4500, 3000}, {750, 0}},
         {"no panel yet", {2000, 3000}, settings(2, 40, 60, 30, 0, 0, 0), {4500, 3000}, {0, 0}},
         {"equal aspect", {3000, 2000}, settings(2, 40, 60, 0, 10, 0, 90), {3000, 2000}, {0, 0}},
-        // An unset offset kept with the old panel box would put the picture off
-        // the canvas; it starts at the edge instead.
-        {"unset offset",
-         {2000, 3000},
-         settings(2, 40, 60, -1000000, 0, 180, 0),
-         {4500, 3000},
-         {0, 0}},
-        {"unset offset, large photo",
-         {4000, 6000},
-         settings(2, 40, 60, -1000000, 0, 150, 0),
-         {9000, 6000},
-         {0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +97,67 @@ TEST(CopyGeometry, PaddedCanvasesKeepTheWholePicture) {
         EXPECT_EQ(p.at, c.at);
         EXPECT_EQ(p.source, QRect(QPoint(0, 0), c.photo));
     }
+}
+
+// A photo no print panel has shown (imported, duplicated, or reset by apply
+// to all) carries the unset offset and the import's 60 : 40, and sometimes
+// the box of a panel that showed it before. It is cut to the aspect of its
+// print size in its mode, as a panel would show it, with the window (or the
+// photo on the paper) centred.
+TEST(CopyGeometry, NeverShownPhotosAreCutToTheirPrintSizeCentred) {
+    struct Case {
+        const char* name;
+        QSize photo;
+        int printSize;
+        int mode;
+        QSize canvas;
+        QRect source; // the photo's pixels that go onto the canvas
+        QPoint at;    // where they go
+    };
+    const Case cases[] = {
+        // 4D is 4 : 3, the photo's own shape: all of it.
+        {"4D, landscape", {4000, 3000}, 5, 1, {4000, 3000}, {0, 0, 4000, 3000}, {0, 0}},
+        // 8R, 5 : 4: 3000 high, cut(3000 * 100 / 80) = 3750 wide, (4000 - 3750) / 2 in.
+        {"8R, landscape", {4000, 3000}, 8, 1, {3750, 3000}, {125, 0, 3750, 3000}, {0, 0}},
+        // 4R, 3 : 2: cut(4000 * 40 / 60) = 2666 high, cut(334 / 2) down.
+        {"4R, landscape", {4000, 3000}, 4, 1, {4000, 2666}, {0, 167, 4000, 2666}, {0, 0}},
+        // 2R: cut(4000 * 55 / 79) = 2784 high, cut(216 / 2) down.
+        {"2R, landscape", {4000, 3000}, 1, 1, {4000, 2784}, {0, 108, 4000, 2784}, {0, 0}},
+        // No size yet: the panel keeps 60 : 40.
+        {"no size", {4000, 3000}, 0, 1, {4000, 2666}, {0, 167, 4000, 2666}, {0, 0}},
+        // Portrait prints turn the aspect.
+        {"4R, portrait", {3000, 4000}, 4, 3, {2666, 4000}, {167, 0, 2666, 4000}, {0, 0}},
+        {"8R, portrait", {3000, 4000}, 8, 3, {3000, 3750}, {0, 125, 3000, 3750}, {0, 0}},
+        {"4D, portrait", {3000, 4000}, 5, 3, {3000, 4000}, {0, 0, 3000, 4000}, {0, 0}},
+        // A photo that never got a mode: the panel's, by its orientation.
+        {"8R, portrait, no mode", {3000, 4000}, 8, -1, {3000, 3750}, {0, 125, 3000, 3750}, {0, 0}},
+        // Fit: the whole photo in the middle of the paper. 8X14 is 7 : 4:
+        // cut(3000 * 140 / 80) = 5250 wide.
+        {"fit 8X14, landscape", {4000, 3000}, 10, 2, {5250, 3000}, {0, 0, 4000, 3000}, {625, 0}},
+        {"fit 4R, portrait", {3000, 4000}, 4, 2, {6000, 4000}, {0, 0, 3000, 4000}, {1500, 0}},
+        {"fit 4R, wide", {4000, 2000}, 4, 2, {4000, 2666}, {0, 0, 4000, 2000}, {0, 333}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // With no panel box, and with the box of a panel that showed the
+        // photo before "apply to all": the same cut.
+        for (const QSize reference : {QSize(0, 0), QSize(180, 120)}) {
+            CropSettings s = settings(c.mode, 40, 60, CropSettings::unsetOffset, 0,
+                                      reference.width(), reference.height());
+            s.printSize = c.printSize;
+            const CopyPlan p = CopyGeometry::plan(c.photo, s);
+            EXPECT_EQ(p.pad, c.mode == 2);
+            EXPECT_EQ(p.canvas, c.canvas);
+            EXPECT_EQ(p.source, c.source);
+            EXPECT_EQ(p.at, c.at);
+        }
+    }
+
+    // A photo a panel has shown keeps what the panel stored (here the window
+    // at the top edge), even where its size's aspect would cut it otherwise.
+    CropSettings shown = settings(1, 40, 60, 0, 0, 180, 120);
+    shown.printSize = 8;
+    EXPECT_EQ(CopyGeometry::plan({4000, 3000}, shown).source, QRect(0, 0, 4000, 2666));
 }
 
 TEST(CopyGeometry, ArithmeticThatCannotWorkIsAnError) {

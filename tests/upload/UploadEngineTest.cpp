@@ -118,6 +118,8 @@ protected:
 
 const QString kNet = QStringLiteral("网络传输错误，请检查网络设置后重试");
 const QString kFailed = QStringLiteral("上传失败");
+// A reference: the engine's text may be built after this file's statics.
+const QString& kRetry = UploadEngine::RetryText;
 
 } // namespace
 
@@ -236,7 +238,9 @@ TEST_F(EngineTest, RefusedOrFailedOrderBeginEndsTheRun) {
     EXPECT_EQ(last().msg, fx::WM_UPLOAD_DONE);
 }
 
-TEST_F(EngineTest, RefusedBlockLeavesTheEntryAndTheOrderGoesOn) {
+// A refused block leaves its entry; the other files still go so that every
+// row tells, but the order is not ended: a retry makes the only ended order.
+TEST_F(EngineTest, RefusedBlockLeavesTheEntryAndTheOrderIsNotEnded) {
     addFile("a.jpg", 250000, 1);
     addFile("b.jpg", 250000, 1);
     addFile("c.jpg", 1000, 2);
@@ -256,11 +260,23 @@ TEST_F(EngineTest, RefusedBlockLeavesTheEntryAndTheOrderGoesOn) {
     EXPECT_EQ(files[2]->status, 2);
     const std::vector<QString> sent = texts();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "1:" + kFailed), 1);
-    // The last entry's paper goes with orderEnd.
+    EXPECT_EQ(sent.back(), "-1:" + kRetry);
+    EXPECT_EQ(stub.requests().back().operation, "TranFinish");
+    EXPECT_EQ(last().wParam, -1);
+    EXPECT_TRUE(info.sid.isEmpty());
+
+    // Uploaded again, the order is ended once, with the last entry's paper.
+    for (file_struct* f : files)
+        f->status = 0;
+    messages.clear();
+    EXPECT_EQ(run(), 0);
     const std::vector<fxstub::StubRequest> requests = stub.requests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [](const fxstub::StubRequest& r) { return r.operation == "orderEnd"; }),
+              1);
     EXPECT_EQ(requests.back().operation, "orderEnd");
     EXPECT_EQ(requests.back().intParam("papertype"), 2);
-    EXPECT_EQ(last().wParam, -1);
+    EXPECT_EQ(info.sid, QString::fromStdString(stub.lastSid()));
 }
 
 TEST_F(EngineTest, FailedCallsShowTheNetworkTextAndNeverEndAsSuccess) {
@@ -271,10 +287,11 @@ TEST_F(EngineTest, FailedCallsShowTheNetworkTextAndNeverEndAsSuccess) {
     stub.script(Reply::Fault);
     EXPECT_EQ(run(), -1);
     EXPECT_EQ(operations(), (std::vector<std::string>{"Login", "orderBegin", "TranPrepare"}));
-    EXPECT_EQ(texts().back(), "0:" + kNet);
+    EXPECT_EQ(texts(), (std::vector<QString>{"0:" + QStringLiteral("正在传输"), "0:" + kNet,
+                                             "-1:" + kRetry}));
 
-    // A failed TranFinish: the row says so, the other file still goes and
-    // the order is ended, but the run is no success.
+    // A failed TranFinish: the row says so and the other file still goes,
+    // but the order is not ended: the service may lack that print.
     qDeleteAll(files);
     files.clear();
     messages.clear();
@@ -285,11 +302,12 @@ TEST_F(EngineTest, FailedCallsShowTheNetworkTextAndNeverEndAsSuccess) {
     stub.script(Reply::Fault); // a's TranFinish
     const size_t before = stub.requestCount();
     EXPECT_EQ(run(), -1);
-    EXPECT_EQ(stub.requestCount() - before, 9u);
-    EXPECT_EQ(stub.requests().back().operation, "orderEnd");
+    EXPECT_EQ(stub.requestCount() - before, 8u);
+    EXPECT_EQ(stub.requests().back().operation, "TranFinish");
     const std::vector<QString> sent = texts();
     EXPECT_NE(std::find(sent.begin(), sent.end(), "0:" + kNet), sent.end());
-    EXPECT_EQ(sent.back(), "1:" + QStringLiteral("上传完成"));
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "1:" + QStringLiteral("上传完成")), sent.end());
+    EXPECT_EQ(sent.back(), "-1:" + kRetry);
 
     // orderEnd failing, or answering no sid: the order was not closed.
     qDeleteAll(files);
@@ -309,7 +327,7 @@ TEST_F(EngineTest, FailedCallsShowTheNetworkTextAndNeverEndAsSuccess) {
     EXPECT_EQ(run(), -1);
     EXPECT_EQ(info.orderId, 0);
     EXPECT_EQ(values(fx::WM_UPLOAD_ORDERBEGUN), std::vector<qintptr>{0});
-    EXPECT_TRUE(texts().empty());
+    EXPECT_EQ(texts(), std::vector<QString>{"-1:" + kRetry}); // orderEnd gave no sid
 }
 
 TEST_F(EngineTest, FileThatCannotBeReadIsAFailureNotASkip) {
@@ -322,7 +340,9 @@ TEST_F(EngineTest, FileThatCannotBeReadIsAFailureNotASkip) {
     EXPECT_EQ(texts()[1], "0:" + kFailed);
     ASSERT_EQ(stub.files().size(), 1u);
     EXPECT_EQ(stub.files()[0].filename, "b.jpg");
-    EXPECT_EQ(stub.requests().back().operation, "orderEnd");
+    // An order without one of its files is not ended.
+    EXPECT_EQ(stub.requests().back().operation, "TranFinish");
+    EXPECT_EQ(texts().back(), "-1:" + kRetry);
 }
 
 TEST_F(EngineTest, StopIsSeenAfterReadingAndBetweenFullBlocks) {
@@ -348,7 +368,8 @@ TEST_F(EngineTest, StopIsSeenAfterReadingAndBetweenFullBlocks) {
     EXPECT_EQ(stub.requests().back().operation, "TranBlock");
     EXPECT_EQ(last().wParam, -1);
 
-    // A stop before the last block lets the file, and so the order, finish.
+    // A stop while the last block is on the wire: that block is sent
+    // whole, then neither TranFinish nor orderEnd follow.
     qDeleteAll(files);
     files.clear();
     contents.clear();
@@ -359,9 +380,22 @@ TEST_F(EngineTest, StopIsSeenAfterReadingAndBetweenFullBlocks) {
                   if (m.msg == fx::WM_UPLOAD_FILEPROGRESS)
                       stop->store(true);
               }),
-              0);
+              -1);
+    EXPECT_EQ(stub.files().back().blockSizes, (std::vector<size_t>{102400, 102400}));
+    EXPECT_FALSE(stub.files().back().finished);
+    EXPECT_EQ(stub.requests().back().operation, "TranBlock");
+
+    // A stop after the last TranFinish: the order is not ended.
+    stop->store(false);
+    messages.clear();
+    EXPECT_EQ(run([&](const SeenMessage& m) {
+                  if (m.msg == fx::WM_UPLOAD_STATUSTEXT && m.text == QStringLiteral("上传完成"))
+                      stop->store(true);
+              }),
+              -1);
     EXPECT_TRUE(stub.files().back().finished);
-    EXPECT_EQ(stub.requests().back().operation, "orderEnd");
+    EXPECT_EQ(stub.requests().back().operation, "TranFinish");
+    EXPECT_TRUE(texts().back().endsWith(QStringLiteral("上传完成"))); // no box for a stop
 }
 
 TEST_F(EngineTest, EmptyListStillBeginsAndEndsTheOrder) {
@@ -393,7 +427,8 @@ TEST_F(EngineTest, RefusalOfASmallFileEndsTheRunWithoutOrderEnd) {
         EXPECT_EQ(run(), -1);
         EXPECT_EQ(stub.requestCount() - before, size_t(c.before + 1));
         EXPECT_EQ(stub.requests().back().operation, c.op);
-        EXPECT_EQ(texts().back(), "0:" + kFailed);
+        EXPECT_EQ(texts(), (std::vector<QString>{"0:" + QStringLiteral("正在传输"), "0:" + kFailed,
+                                                 "-1:" + kRetry}));
         EXPECT_EQ(files[0]->status, -1);
         EXPECT_EQ(values(fx::WM_UPLOAD_FILENO), std::vector<qintptr>{1});
         EXPECT_EQ(last().msg, fx::WM_UPLOAD_DONE);

@@ -244,6 +244,66 @@ TEST_F(PrepareTest, WorkerPreparesCheckedPhotosAndTheListTakesTheGoodOnes) {
     UploadList::clear(list);
 }
 
+// The copies of checked photos that no print page has shown: each is cut
+// (or padded) to its own print size, centred, whatever the tile still says
+// of the import's 60 : 40. Each source pixel carries its own position, so
+// the copy tells where it was cut.
+TEST_F(PrepareTest, NeverShownPhotosAreCutToTheirPrintSizeCentred) {
+    const auto writeCoded = [&](const QString& name, QSize size) {
+        QImage img(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                img.setPixel(x, y, qRgb(x & 255, y & 255, (x >> 8) << 4 | (y >> 8)));
+        fx::ImageIO::save(img, tmp.file("photos/" + name));
+    };
+    const auto sourceOf = [](QRgb c) {
+        return QPoint(qRed(c) + 256 * (qBlue(c) >> 4), qGreen(c) + 256 * (qBlue(c) & 15));
+    };
+    writeCoded("wide.bmp", {400, 300});
+    writeCoded("tall.bmp", {300, 400});
+    const struct {
+        const char* file;
+        int printSize;
+        int mode;
+        QSize copy;
+        QPoint cutAt; // the source pixel at the copy's top-left corner
+    } cases[] = {
+        {"wide.bmp", 5, 1, {400, 300}, {0, 0}},   // 4D: the photo's own 4 : 3
+        {"wide.bmp", 8, 1, {375, 300}, {12, 0}},  // 8R: cut(25 / 2) from the left
+        {"wide.bmp", 4, 1, {400, 266}, {0, 17}},  // 4R: cut(34 / 2) from the top
+        {"wide.bmp", 10, 1, {400, 228}, {0, 36}}, // 8X14: 7 : 4
+        {"tall.bmp", 4, 3, {266, 400}, {17, 0}},  // portrait 4R
+        {"tall.bmp", 8, 3, {300, 375}, {0, 12}},  // portrait 8R
+        {"tall.bmp", 5, 3, {300, 400}, {0, 0}},   // portrait 4D
+    };
+    UploadCopy maker(out);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " size " + std::to_string(c.printSize));
+        SMyShape* t = tile(c.file, true);
+        t->PrintSize = c.printSize;
+        t->PrintMode = c.mode;
+        const CopyResult r = maker.make(ThreadUploadPrepare::requestOf(t, 0));
+        ASSERT_FALSE(r.dealFailed) << r.destComment.toStdString();
+        EXPECT_EQ(QSize(r.realPixelX, r.realPixelY), c.copy);
+        const QImage copy = fx::ImageIO::load(r.destPath);
+        ASSERT_EQ(copy.size(), c.copy);
+        EXPECT_EQ(sourceOf(copy.pixel(0, 0)), c.cutAt);
+        EXPECT_EQ(sourceOf(copy.pixel(copy.width() - 1, copy.height() - 1)),
+                  c.cutAt + QPoint(c.copy.width() - 1, c.copy.height() - 1));
+    }
+
+    // Fit: the whole portrait photo in the middle of a 3 : 2 paper.
+    SMyShape* fit = tile("tall.bmp", true);
+    fit->PrintMode = 2;
+    const CopyResult r = maker.make(ThreadUploadPrepare::requestOf(fit, 1));
+    const QImage copy = fx::ImageIO::load(r.destPath);
+    ASSERT_EQ(copy.size(), QSize(600, 400));
+    EXPECT_EQ(copy.pixel(149, 200), qRgb(255, 255, 255));
+    EXPECT_EQ(sourceOf(copy.pixel(150, 0)), QPoint(0, 0));
+    EXPECT_EQ(sourceOf(copy.pixel(449, 399)), QPoint(299, 399));
+    EXPECT_EQ(copy.pixel(450, 200), qRgb(255, 255, 255));
+}
+
 TEST_F(PrepareTest, WindowRunsTheWorkerWhenModalAndEndsWithOk) {
     photo("a.jpg", {300, 200});
     QList<SMyShape*> photos{tile("a.jpg", true)};

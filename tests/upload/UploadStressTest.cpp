@@ -160,7 +160,8 @@ TEST_F(UploadStress, CancelBetweenBlocksStopsBeforeTheNextFullBlock) {
 }
 
 // A call failing on the way in the middle of a file ends the run: the row
-// shows the network text, later rows stay waiting, only Cancel leaves.
+// shows the network text, later rows stay waiting, one box says the upload
+// failed, only Cancel leaves.
 TEST_F(UploadStress, BrokenReplyInTheMiddleOfAFileEndsTheRun) {
     const Reply breaks[] = {Reply::DropMidReply, Reply::Fault, Reply::NotFound, Reply::Garbage};
     for (Reply broken : breaks) {
@@ -190,7 +191,7 @@ TEST_F(UploadStress, BrokenReplyInTheMiddleOfAFileEndsTheRun) {
         EXPECT_EQ(w.rowGauge(0)->maximum(), 300'000);
         EXPECT_EQ(w.rowGauge(0)->value(), 0); // one full block: the gauge stays a block behind
         EXPECT_EQ(list[0]->status, 1);
-        EXPECT_TRUE(boxes.isEmpty());
+        EXPECT_EQ(boxes, QStringList{UploadEngine::RetryText});
         EXPECT_EQ(stub.requestCount() - before, 5u);
     }
 }
@@ -242,6 +243,7 @@ TEST_F(UploadStress, MessagesOfABrokenRunComeInOrderAndEndWithDone) {
         {fx::WM_UPLOAD_BLOCKTIME, {}},
         {fx::WM_UPLOAD_FILEPROGRESS, {}},
         {fx::WM_UPLOAD_STATUSTEXT, UploadEngine::NetworkText},
+        {fx::WM_UPLOAD_STATUSTEXT, UploadEngine::RetryText},
         {fx::WM_UPLOAD_DONE, {}},
     };
     EXPECT_EQ(got, want);
@@ -264,6 +266,58 @@ TEST_F(UploadStress, CancelAfterTheWorkerEndedHandlesItsQueuedMessages) {
     EXPECT_EQ(w.modalResult(), fx::mrCancel);
     EXPECT_EQ(boxes, QStringList{UploadEngine::NetworkText});
     EXPECT_FALSE(w.Timer1->isActive()); // WM_UPLOAD_DONE was seen
+}
+
+// Cancel while the last block of the last file is on the wire: that block
+// goes whole, then neither TranFinish nor orderEnd, and the window closes
+// with Cancel on an order left begun.
+TEST_F(UploadStress, CancelDuringTheLastBlockEndsNoOrder) {
+    addFile("a.jpg", 300'000); // two full blocks and a last one
+    stub.setSlowRead(16 * 1024, std::chrono::milliseconds(15));
+    TFormUploadStatus w;
+    EXPECT_EQ(run(w, cancelWhen(w, [&] { return countOf(stub, "TranBlock") >= 2; })), fx::mrCancel);
+    EXPECT_EQ(w.uploadThread->result(), -1);
+    EXPECT_EQ(countOf(stub, "TranBlock"), 3);
+    EXPECT_EQ(countOf(stub, "TranFinish"), 0);
+    EXPECT_EQ(countOf(stub, "orderEnd"), 0);
+    EXPECT_TRUE(myinfo.sid.isEmpty());
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+// Cancel while TranFinish hangs, with a service that would hang on orderEnd
+// too: the window waits for the one stalled call only, then closes without
+// ending the order.
+TEST_F(UploadStress, CancelDuringAStalledTranFinishWaitsForThatCallOnly) {
+    addFile("a.jpg", 50'000);
+    for (int i = 0; i < 4; ++i) // Login, orderBegin, TranPrepare, TranBlock
+        stub.script(Reply::Normal);
+    stub.script(Reply::Stall);
+    stub.script(Reply::Stall);
+    TFormUploadStatus w;
+    EXPECT_EQ(run(w, cancelWhen(w, [&] { return countOf(stub, "TranFinish") >= 1; })),
+              fx::mrCancel);
+    EXPECT_LT(seconds, 10);
+    EXPECT_EQ(stub.requestCount(), 5u);
+    EXPECT_EQ(countOf(stub, "orderEnd"), 0);
+    EXPECT_EQ(rowText(w, 0), UploadEngine::NetworkText);
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+// Cancel that comes after the run has ended the order (its end still
+// queued): the service holds the order, so the window ends as a success.
+TEST_F(UploadStress, CancelAfterTheOrderWasEndedEndsAsSuccess) {
+    addFile("a.jpg", 1000);
+    myinfo.sid.clear();
+    TFormUploadStatus w;
+    w.fillRows();
+    w.uploadThread = new ThreadUpload(false, &w, stub.endpoint());
+    w.uploadThread->wait();
+    w.Timer1->start();
+    w.bsSkinButton1->click();
+    EXPECT_EQ(w.modalResult(), fx::mrOk);
+    EXPECT_EQ(countOf(stub, "orderEnd"), 1);
+    EXPECT_EQ(myinfo.sid, QString::fromStdString(stub.lastSid()));
+    EXPECT_FALSE(myinfo.sid.isEmpty());
 }
 
 // The window opens in the middle of the desktop, whatever the owner.

@@ -107,11 +107,7 @@ protected:
         wiz->bsSkinButton1Click();
         login("alice", "secret");
         ASSERT_EQ(page(), "4");
-        choose(wiz->bsSkinComboBox2, "北京市");
-        choose(wiz->bsSkinComboBox5, "北京");
-        wiz->bsSkinComboBox1->setText(QStringLiteral("张三"));
-        wiz->bsSkinComboBox3->setText(QStringLiteral("长安街1号"));
-        wiz->bsSkinComboBox4->setText(QStringLiteral("010-1"));
+        fillBeijingAddress();
         wiz->Edit5->setText(QStringLiteral("100000"));
         wiz->Edit6->setText(QStringLiteral("139"));
         wiz->bsSkinButton6Click();

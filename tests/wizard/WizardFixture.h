@@ -44,8 +44,18 @@ protected:
             return uploadResult;
         };
         wiz->runAccountPayment = [this] { ++payments; };
+        // One prepared file, as the upload button leaves the list; the file
+        // page refuses to go on without any.
+        auto* entry = new file_struct;
+        entry->fileName = QStringLiteral("a.jpg");
+        entry->printSize = 4;
+        entry->printCount = 1;
+        entry->paper = 1;
+        uploadFileList->append(entry);
     }
     void TearDown() override {
+        qDeleteAll(*uploadFileList);
+        uploadFileList->clear();
         wiz->destroyForm();
         FormUploadWizard = nullptr;
         freeAreaAndShipLists();
@@ -76,6 +86,14 @@ protected:
         wiz->bsSkinEdit1->setText(user);
         wiz->bsSkinPasswordEdit1->setText(pass);
         wiz->bsSkinButton12Click();
+    }
+    // On the address page: 北京市 / 北京 and the required fields filled.
+    void fillBeijingAddress() {
+        choose(wiz->bsSkinComboBox2, "北京市");
+        choose(wiz->bsSkinComboBox5, "北京");
+        wiz->bsSkinComboBox1->setText(QStringLiteral("张三"));
+        wiz->bsSkinComboBox3->setText(QStringLiteral("长安街1号"));
+        wiz->bsSkinComboBox4->setText(QStringLiteral("010-1"));
     }
     // Picks the province and city boxes' items by their texts.
     void choose(fx::SkinComboBox* box, const char* utf8) {

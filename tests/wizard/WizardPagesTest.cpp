@@ -4,6 +4,7 @@
 #include "WizardFixture.h"
 #include "controls/SMyShape.h"
 #include "order/BaseInfo.h"
+#include "order/ThreadUpload.h"
 #include "order/sFormUploadStatus.h"
 #include "platform/SkinControls.h"
 #include "workspace/sFormMain.h"
@@ -273,9 +274,12 @@ TEST_F(WizardHandOffTest, CancelledUploadStaysOnTheRemarksPage) {
     EXPECT_EQ(myinfo.notes.size(), 254);
     EXPECT_EQ(checkedPhotos(), 3);
     EXPECT_TRUE(catcher.urls.isEmpty());
-    // Pressed again: a new upload.
-    uploadResult = fx::mrOk;
-    myinfo.sid = QStringLiteral("SID10001");
+    // Pressed again: a new upload, which ends the order this time.
+    wiz->runUploadStatus = [this] {
+        ++uploads;
+        myinfo.sid = QStringLiteral("SID10001");
+        return int(fx::mrOk);
+    };
     wiz->bsSkinButton9Click();
     EXPECT_EQ(uploads, 2);
     EXPECT_EQ(checkedPhotos(), 0);
@@ -308,6 +312,65 @@ TEST_F(WizardHandOffTest, PaymentFollowsTheChosenMethod) {
     }
 }
 
+// TranFinish failing on the way: the run ends no order and says so; the
+// customer uploads again and the service holds exactly one ended order,
+// which a further press does not send a third time.
+TEST_F(WizardHandOffTest, FailedFinishThenRetryEndsOneOrder) {
+    QFile copy(work.file("temp/0_a.jpg"));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(QByteArray(5000, 'j'));
+    copy.close();
+    (*uploadFileList)[0]->destPath = copy.fileName();
+    (*uploadFileList)[0]->sizeCode = QStringLiteral("4R");
+    toRemarks(wiz->RadioBox3);
+    for (int i = 0; i < 4; ++i) // Login, orderBegin, TranPrepare, TranBlock
+        stub.script(fxstub::Reply::Normal);
+    stub.script(fxstub::Reply::Fault); // TranFinish
+    messages.clear();
+
+    // Finish when it is offered, else Cancel once the worker has ended.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* status = dynamic_cast<TFormUploadStatus*>(QApplication::activeModalWidget());
+        if (!status || !status->uploadThread || !status->uploadThread->isFinished())
+            return;
+        QApplication::sendPostedEvents(status);
+        if (status->bsSkinButton2->isEnabled())
+            status->bsSkinButton2->click();
+        else
+            status->bsSkinButton1->click();
+    });
+    poll.start(20);
+    wiz->runUploadStatus = realUploadStatus;
+    const auto count = [&](const char* op) {
+        int n = 0;
+        for (const fxstub::StubRequest& r : stub.requests())
+            n += r.operation == op;
+        return n;
+    };
+
+    wiz->bsSkinButton9Click();
+    EXPECT_EQ(page(), "9");
+    EXPECT_EQ(count("orderEnd"), 0);
+    EXPECT_TRUE(myinfo.sid.isEmpty());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("上传失败，订单未完成，请重新上传。")});
+    EXPECT_EQ(payments, 0);
+    EXPECT_EQ(checkedPhotos(), 3);
+
+    wiz->bsSkinButton9Click();
+    EXPECT_EQ(count("orderBegin"), 2);
+    EXPECT_EQ(count("orderEnd"), 1);
+    EXPECT_EQ(myinfo.sid, QString::fromStdString(stub.lastSid()));
+    EXPECT_EQ(payments, 1);
+    EXPECT_EQ(checkedPhotos(), 0);
+
+    // The ended order goes on to payment again, never to the service.
+    wiz->bsSkinButton9Click();
+    poll.stop();
+    EXPECT_EQ(count("orderBegin"), 2);
+    EXPECT_EQ(payments, 2);
+}
+
 TEST_F(WizardHandOffTest, WholeOrderUploadsThenOpensTheWebPayment) {
     QFile copy(work.file("temp/0_a.jpg"));
     ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
@@ -323,6 +386,8 @@ TEST_F(WizardHandOffTest, WholeOrderUploadsThenOpensTheWebPayment) {
     entry->sizeCode = QStringLiteral("4R");
     entry->realPixelX = 1200;
     entry->realPixelY = 800;
+    qDeleteAll(*uploadFileList);
+    uploadFileList->clear();
     uploadFileList->append(entry);
 
     toRemarks(wiz->RadioBox2);

@@ -1,0 +1,16 @@
+#pragma once
+// Picture files our own writers never make, built with the libraries
+// directly: files that hold more than one picture, or more than 8 bits a
+// colour sample.
+#include <QString>
+
+namespace fixtures {
+
+// A GIF of `frames` frames of 8 x 6, each a different colour.
+void writeAnimatedGif(const QString& path, int frames);
+// A TIFF of `pages` RGB pages of 8 x 6 at `bits` (8 or 16) bits a sample.
+void writeTiff(const QString& path, int pages, int bits = 8);
+// An RGB PNG of 8 x 6 at 16 bits a sample.
+void writePng16(const QString& path);
+
+} // namespace fixtures

@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <algorithm>
 
 namespace {
@@ -51,8 +53,15 @@ SMyShape::~SMyShape() = default;
 
 void SMyShape::SetFileName(const QString& name) {
     fileName_ = name;
-    if (check_)
-        check_->setText(name);
+    if (!check_)
+        return;
+    // The box is narrower than most names: a name that does not fit ends in
+    // "…" rather than being cut through a character.
+    QStyleOptionButton opt;
+    opt.initFrom(check_);
+    opt.rect = check_->rect();
+    const int room = check_->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, check_).width();
+    check_->setText(check_->fontMetrics().elidedText(name, Qt::ElideRight, std::max(0, room - 2)));
 }
 
 bool SMyShape::GetCheck() const {

@@ -41,7 +41,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption,
 TFormPay::TFormPay() : fx::Form(nullptr, true) {
     setObjectName(QStringLiteral("FormPay"));
     setWindowTitle(QStringLiteral("朗印帐户支付向导"));
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | captionFlags(fx::CaptionButtons::SystemMenu));
     setClientSize(413, 272);
     setAutoFillBackground(true);
     QPalette pal = palette();

@@ -14,7 +14,7 @@ TFormUploadPrepare::TFormUploadPrepare() : fx::Form(nullptr, true) {
     setWindowTitle(QStringLiteral("准备上传"));
     setClientSize(351, 117);
     setFixedSize(351, 117);
-    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    setCaptionButtons(fx::CaptionButtons::SystemMenu);
 
     bsSkinGauge1 = new fx::Gauge(this);
     bsSkinGauge1->setObjectName(QStringLiteral("bsSkinGauge1"));

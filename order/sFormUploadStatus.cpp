@@ -44,7 +44,7 @@ TFormUploadStatus::TFormUploadStatus(QWidget* owner) : fx::Form(owner, true) {
     setClientSize(465, 285);
     setFixedSize(465, 285);
     // No close box: Finish and Cancel are the ways out.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setCaptionButtons(fx::CaptionButtons::None);
     centreOnScreen();
     QFont font = this->font();
     font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun")});

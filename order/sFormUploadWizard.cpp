@@ -88,7 +88,8 @@ template <class T> void addRowItem(fx::SkinComboBox* box, const QString& text, T
 TFormUploadWizard::TFormUploadWizard() : fx::Form(nullptr, true) {
     setObjectName(QStringLiteral("FormUploadWizard"));
     setWindowTitle(QStringLiteral("冲印向导"));
-    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                   captionFlags(fx::CaptionButtons::Close));
     setFixedSize(413, 269);
     setAutoFillBackground(true);
     QPalette pal = palette();

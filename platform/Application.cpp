@@ -7,7 +7,10 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QHash>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QWindowStateChangeEvent>
 
 namespace fx {
@@ -37,12 +40,46 @@ void substituteFonts() {
     base.setPointSize(9);
     QApplication::setFont(base);
 }
+
+// Qt's own texts (the standard dialogs, edit menus, the web page's menu) in
+// Chinese, whatever language the machine is set to. Our own texts never go
+// through Qt's translation, so they stay as they are.
+// Texts of Qt's that its Chinese catalogue lacks: the kinds of file the
+// folder chooser lists.
+class MissingQtTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        static const QHash<QByteArray, QString> texts{
+            {"Folder", QStringLiteral("文件夹")},   {"File Folder", QStringLiteral("文件夹")},
+            {"Drive", QStringLiteral("驱动器")},    {"Alias", QStringLiteral("别名")},
+            {"Shortcut", QStringLiteral("快捷方式")}, {"Unknown", QStringLiteral("未知")},
+            {"%1 File", QStringLiteral("%1 文件")}};
+        return texts.value(QByteArray(source));
+    }
+};
+
+void installQtTranslations(QCoreApplication* app) {
+    QCoreApplication::installTranslator(new MissingQtTexts(app));
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* catalog : {"qtbase_zh_CN", "qtwebengine_zh_CN"}) {
+        auto* t = new QTranslator(app);
+        if (t->load(QString::fromLatin1(catalog), dir))
+            QCoreApplication::installTranslator(t);
+        else
+            delete t;
+    }
+}
 } // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     g_app = this;
     setOrganizationName(QStringLiteral("Fotolux"));
     substituteFonts();
+    installQtTranslations(this);
 }
 
 Application::~Application() {

@@ -11,9 +11,33 @@
 
 namespace fx {
 
-Form::Form(QWidget* parent, bool skinned) : QWidget(parent, Qt::Window) {
+Form::Form(QWidget* parent, bool skinned)
+    : QWidget(parent, Qt::Window | captionFlags(CaptionButtons::SystemMenu)) {
     if (skinned)
         Skin::apply(this);
+}
+
+Qt::WindowFlags Form::captionFlags(CaptionButtons buttons) {
+    // Customised, so the window manager offers only what is named here.
+    Qt::WindowFlags f = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    switch (buttons) {
+    case CaptionButtons::None:
+        break;
+    case CaptionButtons::Close:
+        f |= Qt::WindowCloseButtonHint;
+        break;
+    case CaptionButtons::SystemMenu:
+        f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        break;
+    case CaptionButtons::SystemMenuMinimize:
+        f |= Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+        break;
+    }
+    return f;
+}
+
+void Form::setCaptionButtons(CaptionButtons buttons) {
+    setWindowFlags((windowFlags() & Qt::WindowType_Mask) | captionFlags(buttons));
 }
 
 Form::~Form() {

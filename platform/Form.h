@@ -20,6 +20,15 @@ enum ModalResult : int {
 
 enum class CloseAction { None, Hide, Free, Minimize };
 
+// The buttons on a window's caption. The windows have fixed borders, so none
+// offers maximise; the system menu comes with its close box.
+enum class CaptionButtons {
+    None,               // a caption and nothing on it
+    Close,              // the close button alone
+    SystemMenu,         // the system menu and its close box
+    SystemMenuMinimize, // the system menu, minimise and the close box
+};
+
 // A window of the client: a top-level widget with the form events, modal
 // showing with a modal result, absolute geometry and window messages.
 //
@@ -44,6 +53,10 @@ public:
     void setClientSize(int width, int height) { resize(width, height); }
     // Centres the window on the primary screen.
     void centreOnScreen();
+    // Sets the caption's buttons (a window starts with SystemMenu). The
+    // window keeps its type (window or dialog).
+    void setCaptionButtons(CaptionButtons buttons);
+    static Qt::WindowFlags captionFlags(CaptionButtons buttons);
 
     // Runs FormCreate once (createForm does this).
     void doCreate();

@@ -11,6 +11,7 @@ enum VirtualKey : int {
     VK_CONTROL = 0x11,
     VK_MENU = 0x12,
     VK_PAUSE = 0x13,
+    VK_CAPITAL = 0x14,
     VK_ESCAPE = 0x1B,
     VK_SPACE = 0x20,
     VK_PRIOR = 0x21,
@@ -23,6 +24,7 @@ enum VirtualKey : int {
     VK_DOWN = 0x28,
     VK_INSERT = 0x2D,
     VK_DELETE = 0x2E,
+    VK_APPS = 0x5D,
     VK_NUMPAD0 = 0x60,
     VK_MULTIPLY = 0x6A,
     VK_ADD = 0x6B,
@@ -30,11 +32,27 @@ enum VirtualKey : int {
     VK_DECIMAL = 0x6E,
     VK_DIVIDE = 0x6F,
     VK_F1 = 0x70,
-    VK_F12 = 0x7B
+    VK_F12 = 0x7B,
+    VK_F13 = 0x7C,
+    VK_F24 = 0x87,
+    VK_OEM_1 = 0xBA, // ;:
+    VK_OEM_PLUS = 0xBB,
+    VK_OEM_COMMA = 0xBC,
+    VK_OEM_MINUS = 0xBD,
+    VK_OEM_PERIOD = 0xBE,
+    VK_OEM_2 = 0xBF, // /?
+    VK_OEM_3 = 0xC0, // `~
+    VK_OEM_4 = 0xDB, // [{
+    VK_OEM_5 = 0xDC, // \|
+    VK_OEM_6 = 0xDD, // ]}
+    VK_OEM_7 = 0xDE, // '"
+    VK_UNMAPPED = 0xFF
 };
 
-// Maps a Qt key to its virtual-key code, or 0 when it has none. Modifiers are
-// not part of the code; keypad digits map to VK_NUMPAD0..9.
+// Maps a Qt key to its virtual-key code. Modifiers are not part of the code;
+// keypad digits map to VK_NUMPAD0..9; punctuation maps to the code of its key
+// on the US layout, shifted or not; a key with no code of its own maps to
+// VK_UNMAPPED. Only "no key" (0) maps to 0.
 int virtualKeyFromQt(int qtKey, bool keypad = false);
 
 } // namespace fx

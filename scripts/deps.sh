@@ -5,7 +5,7 @@ FOTOLUX_PACKAGES=(
     libgsoap-dev gsoap
     libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libgif-dev
     libgtest-dev libbenchmark-dev
-    fonts-wqy-microhei xdg-utils
+    fonts-wqy-microhei xdg-utils qt6-translations-l10n
 )
 
 fotolux_install_deps() {

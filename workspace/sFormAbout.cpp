@@ -13,7 +13,8 @@ QString TFormAbout::supportMail() {
 TFormAbout::TFormAbout() {
     setObjectName(QStringLiteral("FormAbout"));
     setWindowTitle(QStringLiteral("关于本软件"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                   captionFlags(fx::CaptionButtons::SystemMenu));
     setFixedSize(436, 320);
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -37,16 +38,21 @@ TFormAbout::TFormAbout() {
         QStringLiteral("本软件仍然是 Beta 版，并在不断的更新和完善中，欢迎热心的用户帮我们指出"),
         QStringLiteral("@LINK@"),
         QString(),
-        QStringLiteral("Linux 版本基于 Qt 6、gSOAP、libjpeg-turbo、libpng、libtiff 和 giflib。"),
+        QStringLiteral("Linux 版本基于 Qt 6 和 gSOAP，"),
+        QStringLiteral("图像处理使用 libjpeg-turbo、libpng、libtiff 和 giflib。"),
         QStringLiteral("各程序库的版权归其作者所有，并依其许可证使用。"),
-        QStringLiteral("照片由您本人所有；本软件只在您下单时上传所选照片。"),
+        QStringLiteral("照片归您本人所有；本软件只在您下单时上传所选照片。"),
         QStringLiteral("Copyright (C) Fotolux. 保留所有权利。"),
     };
     for (QString& l : lines)
         l = l.toHtmlEscaped();
     lines[7] = link;
     Label1->setTextFormat(Qt::RichText);
-    Label1->setText(lines.join(QStringLiteral("<br>")));
+    // Fourteen lines share the label's 193 pixels: a fixed line pitch keeps
+    // the last one inside it whatever the font's own leading.
+    Label1->setText(QStringLiteral("<p style=\"line-height:%1px; -qt-line-height-type:fixed; margin:0\">%2</p>")
+                        .arg(kLinePitch)
+                        .arg(lines.join(QStringLiteral("<br>"))));
     Label1->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     QObject::connect(Label1, &QLabel::linkActivated, this, [this] { Label2Click(); });
     bsSkinButton1 = new QPushButton(QStringLiteral("确定"), this);

@@ -13,6 +13,8 @@ public:
     QPushButton* bsSkinButton1 = nullptr;
     // The support address the link writes to.
     static QString supportMail();
+    // The pitch of the text lines, in pixels.
+    static constexpr int kLinePitch = 13;
     void Label2Click();
 };
 

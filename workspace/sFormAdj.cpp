@@ -50,8 +50,7 @@ fx::ImageView* preview() {
 TFormAdj::TFormAdj() : fx::Form(nullptr, true) {
     setObjectName(QStringLiteral("FormAdj"));
     setWindowTitle(QStringLiteral("图像调整"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setCaptionButtons(fx::CaptionButtons::SystemMenuMinimize);
     setClientSize(360, 243);
     setFixedSize(360, 243);
 

@@ -22,7 +22,7 @@
 TFormAdjDetail::TFormAdjDetail() : fx::Form(nullptr, true) {
     setObjectName(QStringLiteral("FormAdjDetail"));
     setWindowTitle(QStringLiteral("图片设定"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(Qt::Dialog | captionFlags(fx::CaptionButtons::None));
     setClientSize(671, 568);
 
     bsSkinGroupBox1 = new QGroupBox(this);

@@ -5,7 +5,7 @@
 TFormIEPopup::TFormIEPopup() {
     setObjectName(QStringLiteral("FormIEPopup"));
     setWindowTitle(QStringLiteral("澜图网上冲印"));
-    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setCaptionButtons(fx::CaptionButtons::SystemMenu);
     CppWebBrowser1 = new fx::WebBrowser(this);
     CppWebBrowser1->setObjectName(QStringLiteral("CppWebBrowser1"));
     CppWebBrowser1->onNewWindow = [this] { return CppWebBrowser1NewWindow2(); };

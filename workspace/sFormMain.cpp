@@ -63,9 +63,8 @@ QString TFormMain::SuggestPrintSize(int m) {
 TFormMain::TFormMain() {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("Fotolux Snapmoor! 澜图网上冲印 VQT"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint |
+                   captionFlags(fx::CaptionButtons::SystemMenuMinimize));
     setGeometry(197, 140, 788, 516);
     setFixedSize(788, 516);
     curFolder.clear();

@@ -29,7 +29,8 @@ QString encodeOutPath(const QString& folder) {
 TFormOption::TFormOption() {
     setObjectName(QStringLiteral("FormOption"));
     setWindowTitle(QStringLiteral("设置"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                   captionFlags(fx::CaptionButtons::SystemMenu));
     setFixedSize(400, 330);
     for (int i = 0; i < 9; ++i)
         folderPaths << QString();

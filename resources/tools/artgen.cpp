@@ -1,6 +1,7 @@
 // Draws the client's artwork: tile backgrounds, splash picture and its mask,
-// the about banner, and the three states of every picture button. The output
-// is committed under resources/; run this again only when the artwork changes:
+// the about banner, the three states of every picture button and the spin
+// boxes' arrows. The output is committed under resources/; run this again only
+// when the artwork changes:
 //
 //   cmake -S resources/tools -B build/artgen -G Ninja && cmake --build build/artgen
 //   QT_QPA_PLATFORM=offscreen build/artgen/artgen resources
@@ -489,6 +490,30 @@ void banner() {
     save(img, QStringLiteral("about/banner.png"));
 }
 
+// The spin boxes' arrows: small solid triangles, dark for use and grey when
+// the box (or that direction) is disabled.
+void spinArrows() {
+    const struct {
+        const char* name;
+        bool up;
+        QColor colour;
+    } arrows[] = {{"spin_up", true, QColor(0x17, 0x32, 0x4d)},
+                  {"spin_down", false, QColor(0x17, 0x32, 0x4d)},
+                  {"spin_up_off", true, QColor(0xa0, 0xb0, 0xc0)},
+                  {"spin_down_off", false, QColor(0xa0, 0xb0, 0xc0)}};
+    for (const auto& a : arrows) {
+        QImage img(7, 4, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        // Row by row, so the edges stay crisp at this size.
+        for (int row = 0; row < 4; ++row) {
+            const int y = a.up ? 3 - row : row;
+            for (int x = row; x < 7 - row; ++x)
+                img.setPixelColor(x, y, a.colour);
+        }
+        save(img, QStringLiteral("skin/%1.png").arg(QLatin1String(a.name)));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -524,5 +549,6 @@ int main(int argc, char** argv) {
 
     splash();
     banner();
+    spinArrows();
     return 0;
 }

@@ -3,6 +3,8 @@
 #include "Mouse.h"
 
 #include <QCheckBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,9 +98,27 @@ TEST(SMyShape, FileNameLabelsTheCheckBoxButFullPathDoesNot) {
     SMyShape tile;
     tile.FullPath = "/photos/a/照片1.jpg";
     EXPECT_TRUE(tile.checkBox()->text().isEmpty());
-    tile.SetFileName("照片1.jpg");
-    EXPECT_EQ(tile.FileName(), "照片1.jpg");
-    EXPECT_EQ(tile.checkBox()->text(), "照片1.jpg");
+    tile.SetFileName("a.jpg");
+    EXPECT_EQ(tile.FileName(), "a.jpg");
+    EXPECT_EQ(tile.checkBox()->text(), "a.jpg");
+}
+
+TEST(SMyShape, ALongNameEndsInAnEllipsisInsideTheCheckBox) {
+    SMyShape tile;
+    const QString name = QStringLiteral("风景_长城八达岭北四楼远眺.jpg");
+    tile.SetFileName(name);
+    EXPECT_EQ(tile.FileName(), name);
+    QCheckBox* box = tile.checkBox();
+    const QString shown = box->text();
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(name.startsWith(shown.chopped(1)));
+    EXPECT_GE(shown.size(), 2); // some of the name, not the ellipsis alone
+    // The whole caption, ellipsis included, fits the box beside its indicator.
+    QStyleOptionButton opt;
+    opt.initFrom(box);
+    opt.rect = box->rect();
+    const QRect text = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, box);
+    EXPECT_LE(box->fontMetrics().horizontalAdvance(shown), text.width());
 }
 
 TEST(SMyShape, CheckedIsTheCheckBoxState) {

@@ -1,10 +1,12 @@
 #include "platform/image/ImageIO.h"
 #include "platform/Exception.h"
+#include "platform/FileError.h"
 #include "platform/image/ImageCodecs.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 
 namespace fx {
 namespace {
@@ -135,7 +137,7 @@ QImage ImageIO::load(const QString& path, SaveParams* params) {
 
 void ImageIO::save(const QImage& image, const QString& path, const SaveParams& params) {
     const auto failure = [&](const QString& reason) {
-        return EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+        return EFCreateError(QStringLiteral("无法保存文件“%1”：%2。").arg(path, reason));
     };
     QByteArray bytes;
     try {
@@ -143,19 +145,26 @@ void ImageIO::save(const QImage& image, const QString& path, const SaveParams& p
     } catch (const EFCreateError& e) {
         throw failure(e.message());
     } catch (const std::bad_alloc&) {
-        throw failure(QStringLiteral("Not enough memory."));
+        throw failure(fileErrorCause(ENOMEM));
     }
+    // The customer is told why in words (disk full, no permission, folder
+    // gone), not with the file layer's text; errno is read before the file
+    // is cleaned up.
+    const auto ioFailure = [&](int error) {
+        return failure(fileErrorCause(writeErrorOf(path, error, bytes.size())));
+    };
     // Edits overwrite the photo itself: a failed write must leave the old file.
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        throw failure(file.errorString());
+        throw ioFailure(errno);
     if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+        const int error = errno;
         file.cancelWriting();
-        throw failure(reason);
+        throw ioFailure(error);
     }
     if (!file.commit())
-        throw failure(file.errorString());
+        throw ioFailure(errno);
 }
 
 QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize) {

@@ -3,8 +3,8 @@
 #include "app/Records.h"
 #include "platform/Application.h"
 #include "platform/Exception.h"
+#include "platform/FileError.h"
 #include "platform/Shell.h"
-#include "platform/image/FileError.h"
 #include "service/ServiceContext.h"
 
 #include <QDir>
@@ -86,6 +86,7 @@ qint64 fileSizeOfPath(const QString& path) {
     QFile f(path);
     errno = 0;
     if (!f.open(QIODevice::ReadOnly))
-        throw fx::EFOpenError(fx::openFailureText(path, fx::fileErrorCause(errno, path)));
+        throw fx::EFOpenError(
+            fx::openFailureText(path, fx::fileErrorCause(fx::readErrorOf(path, errno))));
     return f.size();
 }

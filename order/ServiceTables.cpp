@@ -4,8 +4,8 @@
 #include "order/Prices.h"
 #include "order/TableReader.h"
 #include "platform/Exception.h"
+#include "platform/FileError.h"
 #include "platform/TextCodec.h"
-#include "platform/image/FileError.h"
 #include "service/ServiceCalls.h"
 #include "service/ServiceContext.h"
 
@@ -118,17 +118,16 @@ void loadLocalPriceFile() {
     QFile f(path);
     errno = 0;
     if (!f.open(QIODevice::ReadOnly))
-        throw fx::EFOpenError(fx::openFailureText(path, fx::fileErrorCause(errno, path)));
+        throw fx::EFOpenError(
+            fx::openFailureText(path, fx::fileErrorCause(fx::readErrorOf(path, errno))));
     // A table never needs more bytes than characters times four (UTF-8);
     // anything larger is refused before it is read.
     const qint64 cap = qint64(fx::maxTableChars) * 4;
     if (f.size() > cap)
-        throw fx::EFOpenError(
-            fx::openFailureText(path, QStringLiteral("文件太大")));
+        throw fx::EFOpenError(fx::openFailureText(path, QStringLiteral("文件太大")));
     const QByteArray bytes = f.read(cap + 1);
     if (bytes.size() > cap)
-        throw fx::EFOpenError(
-            fx::openFailureText(path, QStringLiteral("文件太大")));
+        throw fx::EFOpenError(fx::openFailureText(path, QStringLiteral("文件太大")));
     const QList<printprice_struct> rows = fx::readPriceTable(fx::decodeTableFile(bytes));
     freePriceList();
     appendRows(priceList, rows);

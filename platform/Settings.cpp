@@ -1,8 +1,8 @@
 #include "platform/Settings.h"
 
 #include "platform/Exception.h"
+#include "platform/FileError.h"
 #include "platform/TextCodec.h"
-#include "platform/image/FileError.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -160,12 +160,12 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     QSaveFile out(path_);
     errno = 0;
     if (!out.open(QIODevice::WriteOnly))
-        throw EFCreateError(saveFailureText(path_, fileErrorCause(errno)));
+        throw EFCreateError(saveFailureText(path_, fileErrorCause(writeErrorOf(path_, errno))));
     for (const QByteArray& l : lines)
         out.write(l + "\r\n");
     errno = 0;
     if (!out.commit())
-        throw EFCreateError(saveFailureText(path_, fileErrorCause(errno)));
+        throw EFCreateError(saveFailureText(path_, fileErrorCause(writeErrorOf(path_, errno))));
 }
 
 } // namespace fx

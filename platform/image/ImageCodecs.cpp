@@ -10,20 +10,17 @@ namespace fx::codec {
 
 void checkDimensions(qint64 width, qint64 height) {
     if (width <= 0 || height <= 0)
-        throw Told<EFOpenError>(
-            QStringLiteral("图片没有像素（%1 × %2）").arg(width).arg(height));
+        throw Told<EFOpenError>(QStringLiteral("图片没有像素（%1 × %2）").arg(width).arg(height));
     if (width > ImageIO::MaxSide || height > ImageIO::MaxSide ||
         width * height > ImageIO::MaxPixels)
-        throw Told<EFOpenError>(
-            QStringLiteral("图片太大（%1 × %2 像素）").arg(width).arg(height));
+        throw Told<EFOpenError>(QStringLiteral("图片太大（%1 × %2 像素）").arg(width).arg(height));
 }
 
 QImage allocate(int width, int height, QImage::Format format) {
     QImage image(width, height, format);
     if (image.isNull())
-        throw Told<EFOpenError>(QStringLiteral("内存不足，放不下 %1 × %2 像素的图片")
-                              .arg(width)
-                              .arg(height));
+        throw Told<EFOpenError>(
+            QStringLiteral("内存不足，放不下 %1 × %2 像素的图片").arg(width).arg(height));
     return image;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/image/ImageIO.h"
 #include "platform/Exception.h"
-#include "platform/image/FileError.h"
+#include "platform/FileError.h"
 #include "platform/image/ImageCodecs.h"
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +15,6 @@ namespace {
 constexpr qint64 MaxFileBytes = qint64(2) * 1024 * 1024 * 1024 - 1;
 
 const QString NotAPicture = QStringLiteral("不是可识别的图片文件");
-const QString NoMemory = QStringLiteral("内存不足");
 
 // The customer's reason for a codec's failure: its own text where it is meant
 // for the customer, otherwise the plain fact.
@@ -33,7 +32,7 @@ QString openFailure(const QString& path, const Exception& e) {
 void openFile(QFile& file, const QString& path) {
     errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(openFailureText(path, fileErrorCause(errno, path)));
+        throw EFOpenError(openFailureText(path, fileErrorCause(readErrorOf(path, errno))));
     if (file.size() > MaxFileBytes)
         throw EFOpenError(openFailureText(path, QStringLiteral("文件太大")));
 }
@@ -42,7 +41,7 @@ QByteArray readOpened(QFile& file, const QString& path) {
     errno = 0;
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EFOpenError(openFailureText(path, fileErrorCause(errno, path)));
+        throw EFOpenError(openFailureText(path, fileErrorCause(readErrorOf(path, errno))));
     return data;
 }
 
@@ -145,7 +144,7 @@ QImage ImageIO::load(const QString& path, SaveParams* params) {
     } catch (const EFOpenError& e) {
         throw EFOpenError(openFailure(path, e));
     } catch (const std::bad_alloc&) {
-        throw EFOpenError(openFailureText(path, NoMemory));
+        throw EFOpenError(openFailureText(path, fileErrorCause(ENOMEM)));
     }
 }
 
@@ -153,28 +152,32 @@ void ImageIO::save(const QImage& image, const QString& path, const SaveParams& p
     const auto failure = [&](const QString& reason) {
         return EFCreateError(saveFailureText(path, reason));
     };
-    // The system's reason for a failed write, read before anything else runs.
-    const auto systemReason = [&] { return fileErrorCause(errno); };
     QByteArray bytes;
     try {
         bytes = encode(image, formatOf(path), params);
     } catch (const EFCreateError& e) {
         throw failure(pictureReason(e, QStringLiteral("无法写出图片数据")));
     } catch (const std::bad_alloc&) {
-        throw failure(NoMemory);
+        throw failure(fileErrorCause(ENOMEM));
     }
+    // The customer is told why in words (disk full, no permission, folder
+    // gone), not with the file layer's text; errno is read before the file
+    // is cleaned up.
+    const auto ioFailure = [&](int error) {
+        return failure(fileErrorCause(writeErrorOf(path, error, bytes.size())));
+    };
     // Edits overwrite the photo itself: a failed write must leave the old file.
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        throw failure(systemReason());
+        throw ioFailure(errno);
     if (file.write(bytes) != bytes.size()) {
-        const QString reason = systemReason();
+        const int error = errno;
         file.cancelWriting();
-        throw failure(reason);
+        throw ioFailure(error);
     }
     if (!file.commit())
-        throw failure(systemReason());
+        throw ioFailure(errno);
 }
 
 QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize) {
@@ -188,7 +191,7 @@ QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize)
     } catch (const EFOpenError& e) {
         throw EFOpenError(openFailure(path, e));
     } catch (const std::bad_alloc&) {
-        throw EFOpenError(openFailureText(path, NoMemory));
+        throw EFOpenError(openFailureText(path, fileErrorCause(ENOMEM)));
     }
     const QByteArray data = readOpened(file, path);
     try {
@@ -202,7 +205,7 @@ QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize)
     } catch (const EFOpenError& e) {
         throw EFOpenError(openFailure(path, e));
     } catch (const std::bad_alloc&) {
-        throw EFOpenError(openFailureText(path, NoMemory));
+        throw EFOpenError(openFailureText(path, fileErrorCause(ENOMEM)));
     }
 }
 

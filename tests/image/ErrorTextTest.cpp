@@ -5,7 +5,7 @@
 #include "ImageTestUtil.h"
 #include "common/TempDir.h"
 #include "platform/Exception.h"
-#include "platform/image/FileError.h"
+#include "platform/FileError.h"
 #include "platform/image/ImageIO.h"
 
 #include <QDir>
@@ -20,8 +20,8 @@ namespace errortext {
 ::testing::AssertionResult namesFileOnceInChinese(const QString& message, const QString& path) {
     const QString shown = QDir::toNativeSeparators(path);
     if (message.count(shown) != 1)
-        return ::testing::AssertionFailure()
-               << "the file is named " << message.count(shown) << " times: " << message.toStdString();
+        return ::testing::AssertionFailure() << "the file is named " << message.count(shown)
+                                             << " times: " << message.toStdString();
     QString rest = message;
     rest.remove(shown);
     if (rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
@@ -63,7 +63,8 @@ TEST(ErrorText, AMissingPictureSaysSoOnce) {
     const QString path = dir.file(QStringLiteral("管理图片.png"));
     for (const bool thumbnail : {false, true}) {
         const QString m = openMessage(path, thumbnail);
-        EXPECT_EQ(m, QStringLiteral("无法打开文件“%1”：文件不存在。").arg(QDir::toNativeSeparators(path)));
+        EXPECT_EQ(m, QStringLiteral("无法打开文件“%1”：文件或文件夹已不存在。")
+                         .arg(QDir::toNativeSeparators(path)));
     }
 }
 
@@ -85,7 +86,7 @@ TEST(ErrorText, SavesThatFailSayWhyInChinese) {
         const char* reason;
     } cases[] = {
         {dir.file(QStringLiteral("照片.xyz")), "不支持这种图片格式"},
-        {dir.file(QStringLiteral("没有的文件夹/照片.jpg")), "文件不存在"},
+        {dir.file(QStringLiteral("没有的文件夹/照片.jpg")), "文件或文件夹已不存在"},
     };
     for (const auto& c : cases) {
         const QString m = saveMessage(c.path);
@@ -95,20 +96,9 @@ TEST(ErrorText, SavesThatFailSayWhyInChinese) {
     }
 }
 
-TEST(ErrorText, SystemCausesInTheCustomersWords) {
-    const struct {
-        int error;
-        const char* text;
-    } cases[] = {
-        {ENOENT, "文件不存在"},      {EACCES, "没有访问权限"}, {EPERM, "没有访问权限"},
-        {ENOSPC, "磁盘空间不足"},    {EDQUOT, "磁盘空间不足"}, {EROFS, "磁盘是只读的"},
-        {EISDIR, "这是一个文件夹，不是文件"}, {EIO, "读写磁盘时出错"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(fileErrorCause(c.error), QString::fromUtf8(c.text)) << c.error;
-    // A number that says nothing: the file's state speaks.
+TEST(ErrorText, AReadThatFailsWithoutATellingNumberAsksTheFile) {
     TempDir dir;
-    EXPECT_EQ(fileErrorCause(0, dir.file(QStringLiteral("gone.jpg"))), QStringLiteral("文件不存在"));
-    EXPECT_EQ(fileErrorCause(0, dir.path()), QStringLiteral("这是一个文件夹，不是文件"));
-    EXPECT_EQ(fileErrorCause(0), QStringLiteral("读写文件时出错"));
+    EXPECT_EQ(readErrorOf(dir.file(QStringLiteral("gone.jpg")), 0), ENOENT);
+    EXPECT_EQ(readErrorOf(dir.path(), 0), EISDIR);
+    EXPECT_EQ(readErrorOf(dir.path(), ENOSPC), ENOSPC); // a telling number stands
 }

@@ -3,6 +3,7 @@
 // rotation, and saves that fail.
 #include "WorkspaceFixture.h"
 
+#include "common/DiskFull.h"
 #include "controls/SMyShape.h"
 #include "platform/Exception.h"
 #include "platform/ImageView.h"
@@ -19,8 +20,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
-#include <csignal>
-#include <sys/resource.h>
 
 using Edit = WorkspaceFixture;
 
@@ -110,16 +109,10 @@ TEST_F(Edit, AFailedSaveLeavesThePhotoAsItWas) {
     FormMain->ShowThumbnail(tile("big.bmp"));
     const QByteArray before = readBytes(folder + "/big.bmp");
 
-    // A disk that fills up half-way: writes beyond 64 kB fail.
-    struct rlimit old {};
-    getrlimit(RLIMIT_FSIZE, &old);
-    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 64 * 1024;
-    setrlimit(RLIMIT_FSIZE, &small);
-    EXPECT_THROW(FormMain->ImgBtn10Click(), fx::EFCreateError);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        const DiskFull full(64 * 1024);
+        EXPECT_THROW(FormMain->ImgBtn10Click(), fx::EFCreateError);
+    }
 
     EXPECT_EQ(readBytes(folder + "/big.bmp"), before);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"big.bmp"});

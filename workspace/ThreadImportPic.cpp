@@ -68,7 +68,11 @@ void ThreadImportPic::Execute() {
                     d.picture = decodeForTile(path, &d.realSize);
                     d.ok = true;
                 } catch (const fx::Exception&) {
-                    // Removed, locked or unreadable since the listing.
+                    // A file that is there but cannot be decoded (empty, cut
+                    // off, not a picture) still gets a tile, with an empty
+                    // thumbnail, so the customer sees it and can delete it;
+                    // one removed since the listing is left out.
+                    d.ok = QFileInfo(path).isFile();
                 }
                 return d;
             }));
@@ -81,8 +85,8 @@ void ThreadImportPic::Execute() {
         fill();
         Decoded d = ahead.front().get();
         ahead.pop_front();
-        // A picture that cannot be read is left out; the rest of the folder
-        // still comes in and the window still gets its end message.
+        // A picture that is gone is left out; the rest of the folder still
+        // comes in and the window still gets its end message.
         if (!d.ok)
             continue;
         curFullPath = FolderScan::join(folder, names[i]);

@@ -4,6 +4,7 @@
 #include "order/Prices.h"
 #include "order/TableReader.h"
 #include "platform/Exception.h"
+#include "platform/FileError.h"
 #include "platform/TextCodec.h"
 #include "service/ServiceCalls.h"
 #include "service/ServiceContext.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 namespace {
@@ -114,19 +116,18 @@ QList<area_struct*> cityRows(int provinceId) {
 void loadLocalPriceFile() {
     const QString path = workFile(QStringLiteral("printprice.xml"));
     QFile f(path);
+    errno = 0;
     if (!f.open(QIODevice::ReadOnly))
-        throw fx::EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
-                                  .arg(QDir::toNativeSeparators(path), f.errorString()));
+        throw fx::EFOpenError(
+            fx::openFailureText(path, fx::fileErrorCause(fx::readErrorOf(path, errno))));
     // A table never needs more bytes than characters times four (UTF-8);
     // anything larger is refused before it is read.
     const qint64 cap = qint64(fx::maxTableChars) * 4;
     if (f.size() > cap)
-        throw fx::EFOpenError(
-            QStringLiteral("File \"%1\" is too large.").arg(QDir::toNativeSeparators(path)));
+        throw fx::EFOpenError(fx::openFailureText(path, QStringLiteral("文件太大")));
     const QByteArray bytes = f.read(cap + 1);
     if (bytes.size() > cap)
-        throw fx::EFOpenError(
-            QStringLiteral("File \"%1\" is too large.").arg(QDir::toNativeSeparators(path)));
+        throw fx::EFOpenError(fx::openFailureText(path, QStringLiteral("文件太大")));
     const QList<printprice_struct> rows = fx::readPriceTable(fx::decodeTableFile(bytes));
     freePriceList();
     appendRows(priceList, rows);

@@ -1,5 +1,6 @@
 #include "platform/FileError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -82,6 +83,27 @@ int writeErrorOf(const QString& path, int lastError, qint64 bytes) {
         qint64(fs.f_bavail) * qint64(fs.f_frsize) < bytes)
         return ENOSPC;
     return lastError;
+}
+
+int readErrorOf(const QString& path, int lastError) {
+    if (telling(lastError))
+        return lastError;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return ENOENT;
+    if (info.isDir())
+        return EISDIR;
+    if (!info.isReadable())
+        return EACCES;
+    return lastError;
+}
+
+QString openFailureText(const QString& path, const QString& cause) {
+    return QStringLiteral("无法打开文件“%1”：%2。").arg(QDir::toNativeSeparators(path), cause);
+}
+
+QString saveFailureText(const QString& path, const QString& cause) {
+    return QStringLiteral("无法保存文件“%1”：%2。").arg(QDir::toNativeSeparators(path), cause);
 }
 
 } // namespace fx

@@ -15,4 +15,11 @@ QString fileErrorCause(int systemError);
 // write there, too little space); failing that, `lastError` stands.
 int writeErrorOf(const QString& path, int lastError, qint64 bytes = 0);
 
+// The same for a failed read of `path`: gone, a folder, or not readable.
+int readErrorOf(const QString& path, int lastError);
+
+// The messages that name a file: the name once and whole, then the cause.
+QString openFailureText(const QString& path, const QString& cause);
+QString saveFailureText(const QString& path, const QString& cause);
+
 } // namespace fx

@@ -14,21 +14,34 @@ namespace {
 // Larger than any picture within MaxPixels needs, even uncompressed.
 constexpr qint64 MaxFileBytes = qint64(2) * 1024 * 1024 * 1024 - 1;
 
-QString openFailure(const QString& path, const QString& reason) {
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
+const QString NotAPicture = QStringLiteral("不是可识别的图片文件");
+
+// The customer's reason for a codec's failure: its own text where it is meant
+// for the customer, otherwise the plain fact.
+QString pictureReason(const Exception& e, const QString& otherwise) {
+    if (dynamic_cast<const codec::Told<EFOpenError>*>(&e) ||
+        dynamic_cast<const codec::Told<EFCreateError>*>(&e))
+        return e.message();
+    return otherwise;
+}
+
+QString openFailure(const QString& path, const Exception& e) {
+    return openFailureText(path, pictureReason(e, QStringLiteral("图片数据已损坏或不完整")));
 }
 
 void openFile(QFile& file, const QString& path) {
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(openFailure(path, file.errorString()));
+        throw EFOpenError(openFailureText(path, fileErrorCause(readErrorOf(path, errno))));
     if (file.size() > MaxFileBytes)
-        throw EFOpenError(openFailure(path, QStringLiteral("The file is too large.")));
+        throw EFOpenError(openFailureText(path, QStringLiteral("文件太大")));
 }
 
 QByteArray readOpened(QFile& file, const QString& path) {
+    errno = 0;
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EFOpenError(openFailure(path, file.errorString()));
+        throw EFOpenError(openFailureText(path, fileErrorCause(readErrorOf(path, errno))));
     return data;
 }
 
@@ -59,7 +72,7 @@ ImageFormat contentFormat(const QString& path, const QByteArray& data) {
     if (byContent != ImageFormat::Unknown)
         return byContent;
     if (byName == ImageFormat::Unknown)
-        throw EFOpenError(openFailure(path, QStringLiteral("Unknown picture file type.")));
+        throw codec::Told<EFOpenError>(NotAPicture);
     return byName;
 }
 
@@ -105,7 +118,7 @@ ImageFormat ImageIO::formatOf(const QString& path) {
 QImage ImageIO::decode(const QByteArray& data, ImageFormat format, SaveParams* params) {
     const Codec* codec = codecOf(format);
     if (!codec)
-        throw EFOpenError(QStringLiteral("Unknown picture file type."));
+        throw codec::Told<EFOpenError>(NotAPicture);
     SaveParams read;
     QImage image = codec->decode(data, &read);
     image.setDotsPerMeterX(codec::dpmFromDpi(read.dpiX));
@@ -117,10 +130,10 @@ QImage ImageIO::decode(const QByteArray& data, ImageFormat format, SaveParams* p
 
 QByteArray ImageIO::encode(const QImage& image, ImageFormat format, const SaveParams& params) {
     if (image.isNull())
-        throw EFCreateError(QStringLiteral("There is no picture to write."));
+        throw codec::Told<EFCreateError>(QStringLiteral("没有可写的图片"));
     const Codec* codec = codecOf(format);
     if (!codec)
-        throw EFCreateError(QStringLiteral("Unknown picture file type."));
+        throw codec::Told<EFCreateError>(QStringLiteral("不支持这种图片格式"));
     return codec->encode(image, params);
 }
 
@@ -129,21 +142,21 @@ QImage ImageIO::load(const QString& path, SaveParams* params) {
     try {
         return decode(data, contentFormat(path, data), params);
     } catch (const EFOpenError& e) {
-        throw EFOpenError(openFailure(path, e.message()));
+        throw EFOpenError(openFailure(path, e));
     } catch (const std::bad_alloc&) {
-        throw EFOpenError(openFailure(path, QStringLiteral("Not enough memory.")));
+        throw EFOpenError(openFailureText(path, fileErrorCause(ENOMEM)));
     }
 }
 
 void ImageIO::save(const QImage& image, const QString& path, const SaveParams& params) {
     const auto failure = [&](const QString& reason) {
-        return EFCreateError(QStringLiteral("无法保存文件“%1”：%2。").arg(path, reason));
+        return EFCreateError(saveFailureText(path, reason));
     };
     QByteArray bytes;
     try {
         bytes = encode(image, formatOf(path), params);
     } catch (const EFCreateError& e) {
-        throw failure(e.message());
+        throw failure(pictureReason(e, QStringLiteral("无法写出图片数据")));
     } catch (const std::bad_alloc&) {
         throw failure(fileErrorCause(ENOMEM));
     }
@@ -176,9 +189,9 @@ QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize)
         if (contentFormat(path, file.peek(32)) == ImageFormat::Jpeg)
             return codec::decodeJpeg(file, nullptr, std::max(0, maxSide), fullSize);
     } catch (const EFOpenError& e) {
-        throw EFOpenError(openFailure(path, e.message()));
+        throw EFOpenError(openFailure(path, e));
     } catch (const std::bad_alloc&) {
-        throw EFOpenError(openFailure(path, QStringLiteral("Not enough memory.")));
+        throw EFOpenError(openFailureText(path, fileErrorCause(ENOMEM)));
     }
     const QByteArray data = readOpened(file, path);
     try {
@@ -190,9 +203,9 @@ QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize)
             image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         return image;
     } catch (const EFOpenError& e) {
-        throw EFOpenError(openFailure(path, e.message()));
+        throw EFOpenError(openFailure(path, e));
     } catch (const std::bad_alloc&) {
-        throw EFOpenError(openFailure(path, QStringLiteral("Not enough memory.")));
+        throw EFOpenError(openFailureText(path, fileErrorCause(ENOMEM)));
     }
 }
 

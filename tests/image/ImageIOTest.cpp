@@ -1,6 +1,7 @@
 // Reading and writing pictures: round trips, saving parameters, metadata,
 // thumbnails and damaged files.
 #include "platform/image/ImageIO.h"
+#include "ErrorTextTest.h"
 #include "ImageTestUtil.h"
 #include "common/TempDir.h"
 #include "platform/Exception.h"
@@ -81,9 +82,14 @@ TEST_P(FormatTest, DamagedFilesRaiseOpenErrorNamingTheFile) {
             ImageIO::load(path(name));
             ADD_FAILURE() << name << " loaded";
         } catch (const EFOpenError& e) {
-            EXPECT_TRUE(e.message().contains(path(name))) << e.message().toStdString();
+            EXPECT_TRUE(errortext::namesFileOnceInChinese(e.message(), path(name))) << name;
         }
-        EXPECT_THROW(ImageIO::loadThumbnail(path(name), 72), EFOpenError) << name;
+        try {
+            ImageIO::loadThumbnail(path(name), 72);
+            ADD_FAILURE() << name << " loaded as a thumbnail";
+        } catch (const EFOpenError& e) {
+            EXPECT_TRUE(errortext::namesFileOnceInChinese(e.message(), path(name))) << name;
+        }
     }
 }
 

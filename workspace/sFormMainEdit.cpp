@@ -11,6 +11,7 @@
 #include "platform/image/ImageIO.h"
 #include "platform/image/ImageOps.h"
 #include "workspace/BackupName.h"
+#include "workspace/RewriteGuard.h"
 #include "workspace/ZoomSteps.h"
 #include "workspace/sFormAdj.h"
 
@@ -20,15 +21,6 @@
 #include <memory>
 
 namespace {
-
-// The decoders hand back one picture at 8 bits a sample; written back, an
-// animated GIF, a multi-page TIFF or a 16-bit file would keep only that.
-QString lossText(const QString& photo) {
-    return QStringLiteral("图片") + photo +
-           QStringLiteral(
-               "含有多幅画面或每个颜色超过 8 位的色深，保存修改会丢失其余画面或色彩层次，"
-               "因此不能编辑。");
-}
 
 QString backupFailedText(int systemError) {
     const QString cause = systemError == EEXIST
@@ -43,7 +35,7 @@ QString backupFailedText(int systemError) {
 bool TFormMain::refuseLossyEdit() {
     if (!previewParams.losesOnRewrite())
         return false;
-    fx::messageBox(this, lossText(curPhoto ? curPhoto->FileName() : QString()),
+    fx::messageBox(this, RewriteGuard::refusal(curPhoto ? curPhoto->FileName() : QString()),
                    fx::MsgType::Information, fx::MsgButtons::Ok);
     return true;
 }
@@ -181,7 +173,7 @@ void TFormMain::rotateChecked(int angle) {
                 break;
             }
             if (params.losesOnRewrite()) {
-                failure = lossText(tile->FullPath);
+                failure = RewriteGuard::refusal(tile->FullPath);
                 break;
             }
             if (params.dpiY == 1)

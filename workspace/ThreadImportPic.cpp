@@ -141,11 +141,18 @@ void ThreadImportPic::Execute() {
     const QString dir = folder;
     DecodeAhead ahead(names.size(), [&names, dir](qsizetype i) {
         Decoded d;
+        const QString path = FolderScan::join(dir, names[i]);
         try {
-            d.picture = decodeForTile(FolderScan::join(dir, names[i]), &d.realSize);
+            d.picture = decodeForTile(path, &d.realSize);
             d.ok = true;
         } catch (...) {
-            // Removed, locked, unreadable since the listing, or out of memory.
+            // A file that is there but cannot be decoded (empty, cut off,
+            // not a picture) still gets a tile, with an empty thumbnail, so
+            // the customer sees it and can delete it; one removed since the
+            // listing is left out.
+            d.picture = QImage();
+            d.realSize = QSize();
+            d.ok = QFileInfo(path).isFile();
         }
         return d;
     });
@@ -154,8 +161,8 @@ void ThreadImportPic::Execute() {
         if (stopRequested())
             return;
         Decoded d = ahead.take(i);
-        // A picture that cannot be read is left out; the rest of the folder
-        // still comes in and the window still gets its end message.
+        // A picture that is gone is left out; the rest of the folder still
+        // comes in and the window still gets its end message.
         if (!d.ok)
             continue;
         curFullPath = FolderScan::join(folder, names[i]);

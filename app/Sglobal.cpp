@@ -3,12 +3,14 @@
 #include "app/Records.h"
 #include "platform/Application.h"
 #include "platform/Exception.h"
+#include "platform/FileError.h"
 #include "platform/Shell.h"
 #include "service/ServiceContext.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 QString workPath;
 int screenMode = 0;
@@ -85,8 +87,9 @@ bool deleteDirectoryTree(const QString& path) {
 
 qint64 fileSizeOfPath(const QString& path) {
     QFile f(path);
+    errno = 0;
     if (!f.open(QIODevice::ReadOnly))
-        throw fx::EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
-                                  .arg(QDir::toNativeSeparators(path), f.errorString()));
+        throw fx::EFOpenError(
+            fx::openFailureText(path, fx::fileErrorCause(fx::readErrorOf(path, errno))));
     return f.size();
 }

@@ -118,12 +118,8 @@ void CropGeometry::setPicture(int width, int height) {
     centre();
 }
 
-CropGeometry CropGeometry::shown(QSize picture, int printSize, int printMode, int screenMode) {
+CropGeometry CropGeometry::shown(QSize picture, int printSize, int printMode) {
     CropGeometry g;
-    g.screenMode = screenMode;
-    const QSize b = PrintSizes::cropBox(screenMode);
-    if (b.isValid())
-        g.box.setSize(b);
     g.setPicture(picture.width(), picture.height());
     if (printMode >= 1 && printMode <= 3)
         g.printMode = printMode;

@@ -67,12 +67,12 @@ public:
     void setPrintScale(int id);
     // Aspect 60 : 40, mode 1, offsets 0, 0.
     void clear();
-    // A photo of this pixel size shown by a print panel and left untouched,
-    // as the page fill leaves it: the picture (mode by its orientation),
-    // the stored mode when it is 1, 2 or 3, then the print size (its aspect
-    // terms, or 60 : 40 for an id outside 1..10), fitted and centred. What
-    // a panel would give a photo that none has shown yet.
-    static CropGeometry shown(QSize picture, int printSize, int printMode, int screenMode = 1);
+    // A photo of this pixel size shown by a print panel of the 800 layout
+    // and left untouched, as the page fill leaves it: the picture (mode by
+    // its orientation), the stored mode when it is 1, 2 or 3, then the print
+    // size (its aspect terms, or 60 : 40 for an id outside 1..10), fitted
+    // and centred. What a panel would give a photo that none has shown yet.
+    static CropGeometry shown(QSize picture, int printSize, int printMode);
     void fitPicture();
     void centre();
     // Pulls the offsets into their range; true when they had to move.

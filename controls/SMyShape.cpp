@@ -77,30 +77,37 @@ void SMyShape::SetGlyph(const QImage& picture) {
     SetGlyph(picture, picture.size());
 }
 
+QImage SMyShape::thumbnailOf(const QImage& picture, QSize realSize, int* maxPixel) {
+    if (picture.isNull() || picture.width() == 0 || picture.height() == 0 ||
+        realSize.width() <= 0 || realSize.height() <= 0)
+        return QImage();
+    const int w = realSize.width();
+    const int h = realSize.height();
+    int tw, th;
+    if (w > h) {
+        tw = kThumbSide;
+        th = static_cast<int>(static_cast<long long>(h) * kThumbSide / w);
+    } else {
+        th = kThumbSide;
+        tw = static_cast<int>(static_cast<long long>(w) * kThumbSide / h);
+    }
+    if (maxPixel)
+        *maxPixel = std::max(w, h);
+    // A sliver picture gives a thumbnail with no rows (or columns): nothing to show.
+    if (tw == 0 || th == 0)
+        return QImage();
+    // Already the thumbnail (made ahead by the import): kept as it is.
+    return picture.scaled(tw, th, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 void SMyShape::SetGlyph(const QImage& picture, QSize realSize) {
     if (picture.isNull() || picture.width() == 0 || picture.height() == 0 ||
         realSize.width() <= 0 || realSize.height() <= 0) {
         update();
         return;
     }
-    const int w = realSize.width();
-    const int h = realSize.height();
-    PrintMode = h > w ? 3 : 1;
-    int tw, th;
-    if (w > h) {
-        tw = kThumbSide;
-        th = static_cast<int>(static_cast<long long>(h) * kThumbSide / w);
-        maxPixel_ = w;
-    } else {
-        th = kThumbSide;
-        tw = static_cast<int>(static_cast<long long>(w) * kThumbSide / h);
-        maxPixel_ = h;
-    }
-    // A sliver picture gives a thumbnail with no rows (or columns): nothing to show.
-    if (tw == 0 || th == 0)
-        thumb_ = QImage();
-    else
-        thumb_ = picture.scaled(tw, th, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    PrintMode = realSize.height() > realSize.width() ? 3 : 1;
+    thumb_ = thumbnailOf(picture, realSize, &maxPixel_);
     update();
 }
 

@@ -42,6 +42,10 @@ public:
     // realSize, the file's own pixel size.
     void SetGlyph(const QImage& picture, QSize realSize);
     const QImage& Glyph() const { return thumb_; }
+    // The thumbnail SetGlyph(picture, realSize) makes, for making it ahead on
+    // another thread; maxPixel receives the larger side of realSize. A
+    // picture already of the thumbnail's size is taken as it is.
+    static QImage thumbnailOf(const QImage& picture, QSize realSize, int* maxPixel = nullptr);
     // Larger pixel side of the last picture given to SetGlyph.
     int maxPixel() const { return maxPixel_; }
 

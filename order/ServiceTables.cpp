@@ -4,6 +4,7 @@
 #include "order/Prices.h"
 #include "order/TableReader.h"
 #include "platform/Exception.h"
+#include "platform/FileError.h"
 #include "platform/FileReader.h"
 #include "platform/TextCodec.h"
 #include "service/ServiceCalls.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 namespace {

@@ -3,6 +3,11 @@
 #include "controls/SMyShape.h"
 #include "platform/WindowMessage.h"
 
+#include <QFileInfo>
+#include <future>
+#include <optional>
+#include <system_error>
+
 ThreadUploadPrepare::ThreadUploadPrepare(bool createSuspended, const QString& outDir,
                                          QObject* notifyWnd, QList<SMyShape*>* photos)
     : fx::WorkerThread(true), outDir(outDir), notifyWnd(notifyWnd), photos_(photos) {
@@ -52,6 +57,26 @@ void ThreadUploadPrepare::applyResult(SMyShape* photo, const CopyResult& result)
 void ThreadUploadPrepare::Execute() {
     imageCount = 0;
     UploadCopy maker(outDir);
+    // The next photo is read and cut on a second thread while this one is
+    // written: the two halves take about as long, so a preparation takes
+    // little more than its writing. At most two pictures are held at once.
+    struct Pending {
+        SMyShape* photo = nullptr;
+        CopyRequest request;
+        std::future<UploadCopy::Loaded> loaded;
+    };
+    std::optional<Pending> pending;
+    const auto finish = [&] {
+        Pending p = std::move(*pending);
+        pending.reset();
+        ++imageCount;
+        fx::sendMessage(notifyWnd, fx::WM_PREPARE_PROGRESS, imageCount, 0);
+        const CopyResult result = maker.save(p.request, p.loaded.get());
+        synchronize([&] {
+            if (photos_ && photos_->contains(p.photo))
+                applyResult(p.photo, result);
+        });
+    };
     for (int i = 0;; ++i) {
         bool end = false;
         SMyShape* photo = nullptr;
@@ -72,13 +97,25 @@ void ThreadUploadPrepare::Execute() {
         if (!photo)
             continue;
 
-        ++imageCount;
-        fx::sendMessage(notifyWnd, fx::WM_PREPARE_PROGRESS, imageCount, 0);
-        const CopyResult result = maker.make(request);
-        synchronize([&] {
-            if (photos_ && photos_->contains(photo))
-                applyResult(photo, result);
-        });
+        // A photo kept in the copies' folder may be the copy being written:
+        // it is read only once that copy is complete.
+        if (pending && QFileInfo(request.fullPath).absoluteFilePath() ==
+                           QFileInfo(UploadCopy::destFilePath(outDir, pending->request.index,
+                                                              pending->request.fileName))
+                               .absoluteFilePath())
+            finish();
+        const auto read = [request] { return UploadCopy::load(request); };
+        Pending next{photo, request, {}};
+        try {
+            next.loaded = std::async(std::launch::async, read);
+        } catch (const std::system_error&) {
+            next.loaded = std::async(std::launch::deferred, read); // no thread to be had
+        }
+        if (pending)
+            finish();
+        pending = std::move(next);
     }
+    if (pending && !stopRequested())
+        finish();
     fx::sendMessage(notifyWnd, fx::WM_PREPARE_DONE, imageCount, 0);
 }

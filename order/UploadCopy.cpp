@@ -18,23 +18,35 @@ QString UploadCopy::failedFilePath(const QString& outDir, const QString& fileNam
     return outDir + QLatin1Char('/') + fileName;
 }
 
-CopyResult UploadCopy::make(const CopyRequest& request) {
+UploadCopy::Loaded UploadCopy::load(const CopyRequest& request) {
+    Loaded l;
+    try {
+        const QImage source = fx::ImageIO::load(request.fullPath, &l.params);
+        const CopyPlan plan = CopyGeometry::plan(source.size(), request.crop);
+
+        if (plan.pad) {
+            l.copy = fx::ImageOps::created(plan.canvas, Qt::white, source.format());
+            fx::ImageOps::copyRect(source, plan.source, l.copy, plan.at);
+        } else {
+            l.copy = fx::ImageOps::copied(source, plan.source);
+        }
+        if (l.copy.isNull())
+            throw std::bad_alloc();
+        l.ok = true;
+    } catch (const std::exception&) {
+        l.copy = QImage();
+    }
+    return l;
+}
+
+CopyResult UploadCopy::save(const CopyRequest& request, Loaded loaded) {
+    if (!loaded.ok)
+        return failure(request);
     CopyResult r;
     try {
         const QString dest = destFilePath(outDir_, request.index, request.fileName);
-        fx::SaveParams params;
-        const QImage source = fx::ImageIO::load(request.fullPath, &params);
-        const CopyPlan plan = CopyGeometry::plan(source.size(), request.crop);
-
-        QImage copy;
-        if (plan.pad) {
-            copy = fx::ImageOps::created(plan.canvas, Qt::white, source.format());
-            fx::ImageOps::copyRect(source, plan.source, copy, plan.at);
-        } else {
-            copy = fx::ImageOps::copied(source, plan.source);
-        }
-        if (copy.isNull())
-            throw std::bad_alloc();
+        const QImage& copy = loaded.copy;
+        fx::SaveParams& params = loaded.params;
 
         // The loaded file's parameters go on; prints are made from the best
         // JPEG, and "1 dpi" from some cameras would print at a silly size.
@@ -56,18 +68,28 @@ CopyResult UploadCopy::make(const CopyRequest& request) {
             r.destComment = TooLargeText;
         }
     } catch (const std::exception&) {
-        r.dealFailed = true;
-        r.destComment = ProcessingErrorText;
-        // The size of an earlier copy would be shown against this failure.
-        r.destSize = 0;
-        // The placeholder never empties a file with content: its name can be
-        // another photo's copy ("1_b.jpg") or, for photos kept in the temp
-        // folder itself, the photo.
-        QFile f(failedFilePath(outDir_, request.fileName));
-        if (!f.exists() || f.size() == 0) {
-            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                f.close();
-        }
+        return failure(request);
     }
     return r;
+}
+
+CopyResult UploadCopy::failure(const CopyRequest& request) {
+    CopyResult r;
+    r.dealFailed = true;
+    r.destComment = ProcessingErrorText;
+    // The size of an earlier copy would be shown against this failure.
+    r.destSize = 0;
+    // The placeholder never empties a file with content: its name can be
+    // another photo's copy ("1_b.jpg") or, for photos kept in the temp
+    // folder itself, the photo.
+    QFile f(failedFilePath(outDir_, request.fileName));
+    if (!f.exists() || f.size() == 0) {
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.close();
+    }
+    return r;
+}
+
+CopyResult UploadCopy::make(const CopyRequest& request) {
+    return save(request, load(request));
 }

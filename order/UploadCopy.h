@@ -1,6 +1,8 @@
 #pragma once
 #include "order/CopyGeometry.h"
+#include "platform/image/ImageIO.h"
 
+#include <QImage>
 #include <QString>
 
 // One checked photo as the preparation reads it from its tile.
@@ -44,6 +46,20 @@ public:
     // Never throws: every failure ends in the result.
     CopyResult make(const CopyRequest& request);
 
+    // make() in its two halves, so the next photo can be read while this one
+    // is written. load() writes nothing and may run on any thread; save()
+    // writes the copy, or the placeholder of a failure, and gives the result.
+    struct Loaded {
+        QImage copy;
+        fx::SaveParams params;
+        bool ok = false;
+    };
+    static Loaded load(const CopyRequest& request);
+    CopyResult save(const CopyRequest& request, Loaded loaded);
+
 private:
+    // The remark of a copy that could not be made, and its empty placeholder.
+    CopyResult failure(const CopyRequest& request);
+
     QString outDir_;
 };

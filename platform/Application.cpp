@@ -12,6 +12,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <QWindowStateChangeEvent>
+#include <new>
 
 namespace fx {
 
@@ -106,6 +107,8 @@ void Application::showException(const std::exception& e) {
     QString text;
     if (auto* fx = dynamic_cast<const Exception*>(&e))
         text = fx->message();
+    else if (dynamic_cast<const std::bad_alloc*>(&e))
+        text = QStringLiteral("内存不足，请关闭一些应用程序再试。");
     else
         text = QString::fromLocal8Bit(e.what());
     messageBox(activeWindow(), text, MsgType::Error, MsgButtons::Ok, title_);

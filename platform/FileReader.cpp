@@ -1,10 +1,9 @@
 #include "platform/FileReader.h"
 #include "platform/Exception.h"
-#include <QDir>
+#include "platform/FileError.h"
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -12,22 +11,25 @@
 
 namespace fx {
 
-QString FileReader::openFailure(const QString& path, const QString& reason) {
-    return QStringLiteral("Cannot open file \"%1\". %2")
-        .arg(QDir::toNativeSeparators(path), reason);
+namespace {
+
+QString failure(const QString& path, int systemError) {
+    return openFailureText(path, fileErrorCause(readErrorOf(path, systemError)));
 }
+
+} // namespace
 
 FileReader::FileReader(const QString& path) : path_(path) {
     const QByteArray name = QFile::encodeName(path);
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     fd_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd_ < 0)
-        throw EFOpenError(openFailure(path, QString::fromLocal8Bit(std::strerror(errno))));
+        throw EFOpenError(failure(path, errno));
     struct stat st {};
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd_);
         fd_ = -1;
-        throw EFOpenError(openFailure(path, QStringLiteral("这不是一个普通文件。")));
+        throw EFOpenError(openFailureText(path, QStringLiteral("不是普通文件")));
     }
     size_ = qint64(st.st_size);
 }
@@ -54,14 +56,14 @@ QByteArray FileReader::read(qint64 maxBytes) {
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
-                throw EFOpenError(openFailure(path_, QString::fromLocal8Bit(std::strerror(errno))));
+                throw EFOpenError(failure(path_, errno));
             if (n == 0)
                 break;
             got += n;
         }
         out.resize(qsizetype(got));
     } catch (const std::bad_alloc&) {
-        throw EFOpenError(openFailure(path_, QStringLiteral("内存不足。")));
+        throw EFOpenError(openFailureText(path_, fileErrorCause(ENOMEM)));
     }
     return out;
 }
@@ -73,7 +75,7 @@ QByteArray FileReader::peek(qint64 count) {
         n = ::pread(fd_, out.data(), size_t(out.size()), 0);
     while (n < 0 && errno == EINTR);
     if (n < 0)
-        throw EFOpenError(openFailure(path_, QString::fromLocal8Bit(std::strerror(errno))));
+        throw EFOpenError(failure(path_, errno));
     out.resize(qsizetype(n));
     return out;
 }
@@ -81,10 +83,10 @@ QByteArray FileReader::peek(qint64 count) {
 QByteArray FileReader::readAll(const QString& path, qint64 maxBytes) {
     FileReader file(path);
     if (file.size() > maxBytes)
-        throw EFOpenError(openFailure(path, QStringLiteral("文件太大。")));
+        throw EFOpenError(openFailureText(path, QStringLiteral("文件太大")));
     QByteArray data = file.read(maxBytes + 1);
     if (data.size() > maxBytes)
-        throw EFOpenError(openFailure(path, QStringLiteral("文件太大。")));
+        throw EFOpenError(openFailureText(path, QStringLiteral("文件太大")));
     return data;
 }
 

@@ -29,8 +29,6 @@ public:
     // The whole file; a file larger than maxBytes is refused unread.
     static QByteArray readAll(const QString& path, qint64 maxBytes);
 
-    static QString openFailure(const QString& path, const QString& reason);
-
 private:
     QString path_;
     int fd_ = -1;

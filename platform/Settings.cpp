@@ -1,12 +1,14 @@
 #include "platform/Settings.h"
 
 #include "platform/Exception.h"
+#include "platform/FileError.h"
 #include "platform/FileReader.h"
 #include "platform/TextCodec.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QSettings>
+#include <cerrno>
 
 namespace fx {
 
@@ -45,24 +47,24 @@ bool Registry::valueExists(const QString& name) const {
 
 QString Registry::readString(const QString& name) const {
     if (!settings_)
-        throw Exception(QStringLiteral("Registry key not open"));
+        throw Exception(QStringLiteral("注册表项没有打开。"));
     const QVariant v = settings_->value(name);
     if (!v.isValid())
         return {};
     // A list or a section where a text is expected is the INI form of a value
     // stored with another type.
     if (v.typeId() != QMetaType::QString && v.typeId() != QMetaType::QByteArray)
-        throw Exception(QStringLiteral("Invalid data type for '%1'").arg(name));
+        throw Exception(QStringLiteral("注册表值“%1”的数据类型不对。").arg(name));
     return v.toString();
 }
 
 void Registry::writeString(const QString& name, const QString& value) {
     if (!settings_)
-        throw Exception(QStringLiteral("Registry key not open"));
+        throw Exception(QStringLiteral("注册表项没有打开。"));
     settings_->setValue(name, value);
     settings_->sync();
     if (settings_->status() != QSettings::NoError)
-        throw Exception(QStringLiteral("Failed to set data for '%1'").arg(name));
+        throw Exception(QStringLiteral("无法写入注册表值“%1”。").arg(name));
 }
 
 // --- IniFile ---------------------------------------------------------------
@@ -164,12 +166,14 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         }
     }
     QSaveFile out(path_);
+    errno = 0;
     if (!out.open(QIODevice::WriteOnly))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\"").arg(path_));
+        throw EFCreateError(saveFailureText(path_, fileErrorCause(writeErrorOf(path_, errno))));
     for (const QByteArray& l : lines)
         out.write(l + "\r\n");
+    errno = 0;
     if (!out.commit())
-        throw EFCreateError(QStringLiteral("Cannot write file \"%1\"").arg(path_));
+        throw EFCreateError(saveFailureText(path_, fileErrorCause(writeErrorOf(path_, errno))));
 }
 
 } // namespace fx

@@ -45,7 +45,7 @@ QWidget* WebBrowser::view() {
         else
             view_ = new View(this);
 #else
-        view_ = new QLabel(QStringLiteral("(no web engine)"), this);
+        view_ = new QLabel(QStringLiteral("（本版本没有网页组件）"), this);
 #endif
         layout()->addWidget(view_);
     }

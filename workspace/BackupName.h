@@ -10,6 +10,7 @@ public:
     // The candidate path for i.
     static QString candidate(const QString& fullPath, int i);
     // Copies fullPath to the first free candidate; answers the copy's path, or
-    // empty when none could be made (no message: the cut goes on anyway).
-    static QString makeBackup(const QString& fullPath);
+    // empty when none could be made. error then receives why the last copy
+    // failed (a system error number), EEXIST when every name was taken.
+    static QString makeBackup(const QString& fullPath, int* error = nullptr);
 };

@@ -4,6 +4,9 @@
 #include "platform/SkinControls.h"
 #include "platform/image/ImageIO.h"
 #include "platform/image/ImageOps.h"
+#include "workspace/RewriteGuard.h"
+
+#include <QFileInfo>
 
 void PanelSettings::fill(sPicAdjPanel* panel, int sizeId) {
     panel->setExpireOffset(0, 0);
@@ -36,6 +39,7 @@ void PanelSettings::onSizePicked(fx::SkinComboBox* list, const sPicAdjPanel* pan
 QImage PanelSettings::rotateFile(const QString& path, bool left, Save save) {
     fx::SaveParams params;
     QImage picture = fx::ImageIO::load(path, &params);
+    RewriteGuard::check(params, QFileInfo(path).fileName());
     if (save == Save::Corrected) {
         params.jpegQuality = 100;
         if (params.dpiX == 1)

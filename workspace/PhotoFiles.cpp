@@ -17,12 +17,6 @@ std::filesystem::path fsPath(const QString& p) {
     return std::filesystem::path(p.toStdString());
 }
 
-bool samePhysicalFile(const QString& a, const QString& b) {
-    std::error_code ec;
-    const bool same = std::filesystem::equivalent(fsPath(a), fsPath(b), ec);
-    return !ec && same;
-}
-
 // rename() that fails when the target exists, as the client's users expect.
 bool renameNoReplace(const QString& from, const QString& to) {
     const QByteArray f = QFile::encodeName(from);
@@ -87,7 +81,7 @@ bool PhotoFiles::copyInto(const QString& fullPath, const QString& folder, const 
     if (!QFileInfo(fullPath).isFile())
         return false;
     // Copying a photo onto itself would empty it before it is read.
-    if (samePhysicalFile(fullPath, target))
+    if (sameFile(fullPath, target))
         return true;
     QFile in(fullPath);
     if (!in.open(QIODevice::ReadOnly))
@@ -110,4 +104,18 @@ bool PhotoFiles::copyInto(const QString& fullPath, const QString& folder, const 
     }
     out.setPermissions(in.permissions());
     return out.commit();
+}
+
+bool PhotoFiles::sameFile(const QString& a, const QString& b) {
+    std::error_code ec;
+    const bool same = std::filesystem::equivalent(fsPath(a), fsPath(b), ec);
+    return !ec && same;
+}
+
+bool PhotoFiles::wouldReplace(const QString& fullPath, const QString& folder,
+                              const QString& fileName) {
+    const QString target = FolderScan::join(folder, fileName);
+    const QFileInfo info(target);
+    // A folder in the way is no file to replace: the copy fails and says so.
+    return (info.isFile() || info.isSymLink()) && !sameFile(fullPath, target);
 }

@@ -25,4 +25,11 @@ public:
     // Copies fullPath to folder/fileName, replacing a file of that name. A
     // target that is the photo itself counts as copied and is not touched.
     static bool copyInto(const QString& fullPath, const QString& folder, const QString& fileName);
+
+    // Whether copyInto would replace a file of another content: a file of
+    // that name is there and it is not the photo itself.
+    static bool wouldReplace(const QString& fullPath, const QString& folder,
+                             const QString& fileName);
+    // Whether two paths name the same file on disk.
+    static bool sameFile(const QString& a, const QString& b);
 };

@@ -1,5 +1,6 @@
 #include "workspace/ThreadImportPic.h"
 
+#include "controls/SMyShape.h"
 #include "platform/Exception.h"
 #include "platform/WindowMessage.h"
 #include "platform/image/ImageIO.h"
@@ -8,15 +9,96 @@
 
 #include <QFileInfo>
 #include <algorithm>
-#include <deque>
+#include <condition_variable>
+#include <functional>
 #include <future>
 #include <mutex>
+#include <vector>
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
 std::atomic<int> ThreadImportPic::live_{0};
+
+namespace {
+
+struct Decoded {
+    QImage picture;
+    QSize realSize;
+    bool ok = false;
+};
+
+// Decodes the pictures 0 .. count-1 on one thread a core, in order and at
+// most a few per thread ahead of the one taken last. The threads keep going
+// while the taker waits for the user-interface thread, so no core idles
+// behind it. Ends and joins its threads when destroyed.
+class DecodeAhead {
+public:
+    DecodeAhead(qsizetype count, std::function<Decoded(qsizetype)> decode)
+        : decode_(std::move(decode)), results_(size_t(count)), done_(size_t(count), false) {
+        const int threads = std::max(QThread::idealThreadCount(), 1);
+        window_ = qsizetype(threads) * 4;
+        for (int t = 0; t < threads && t < count; ++t)
+            threads_.push_back(std::async(std::launch::async, [this] { run(); }));
+    }
+    ~DecodeAhead() {
+        {
+            const std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        changed_.notify_all();
+        threads_.clear(); // waits for each
+    }
+    DecodeAhead(const DecodeAhead&) = delete;
+    DecodeAhead& operator=(const DecodeAhead&) = delete;
+
+    Decoded take(qsizetype i) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return bool(done_[size_t(i)]); });
+        Decoded d = std::move(results_[size_t(i)]);
+        taken_ = i + 1;
+        lock.unlock();
+        changed_.notify_all();
+        return d;
+    }
+
+private:
+    void run() {
+        for (;;) {
+            qsizetype i;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] {
+                    return quit_ || next_ >= qsizetype(results_.size()) || next_ < taken_ + window_;
+                });
+                if (quit_ || next_ >= qsizetype(results_.size()))
+                    return;
+                i = next_++;
+            }
+            Decoded d = decode_(i);
+            {
+                const std::lock_guard lock(mutex_);
+                results_[size_t(i)] = std::move(d);
+                done_[size_t(i)] = true;
+            }
+            changed_.notify_all();
+        }
+    }
+
+    std::function<Decoded(qsizetype)> decode_;
+    std::vector<Decoded> results_;
+    std::vector<bool> done_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    qsizetype next_ = 0;
+    qsizetype taken_ = 0;
+    qsizetype window_ = 0;
+    bool quit_ = false;
+    std::vector<std::future<void>> threads_;
+};
+
+} // namespace
 
 ThreadImportPic::ThreadImportPic(QObject* notifyWnd, const QString& folder)
     : fx::WorkerThread(true), notifyWnd(notifyWnd), folder(folder) {
@@ -35,7 +117,12 @@ ThreadImportPic::~ThreadImportPic() {
 }
 
 QImage ThreadImportPic::decodeForTile(const QString& path, QSize* realSize) {
-    return fx::ImageIO::loadThumbnail(path, 72, realSize);
+    // Scaled here, on the decoding thread: the user-interface thread only
+    // places the tile, and only the small picture waits in the queue.
+    // A sliver has no thumbnail: its picture goes on, for the tile's shape.
+    const QImage picture = fx::ImageIO::loadThumbnail(path, SMyShape::kThumbSide, realSize);
+    const QImage thumb = SMyShape::thumbnailOf(picture, *realSize);
+    return thumb.isNull() ? picture : thumb;
 }
 
 void ThreadImportPic::Execute() {
@@ -49,40 +136,33 @@ void ThreadImportPic::Execute() {
 
     // Pictures are decoded ahead on every core, in listing order, while the
     // user-interface thread makes the tiles of those already done. Each
-    // decode reads its file as it goes and keeps only the small picture, so
-    // the memory in flight stays small whatever the files.
-    struct Decoded {
-        QImage picture;
-        QSize realSize;
-        bool ok = false;
-    };
-    const qsizetype depth = std::max(QThread::idealThreadCount(), 1);
-    std::deque<std::future<Decoded>> ahead;
-    qsizetype started = 0;
-    auto fill = [&] {
-        while (qsizetype(ahead.size()) < depth && started < names.size()) {
-            const QString path = FolderScan::join(folder, names[started++]);
-            ahead.push_back(std::async(std::launch::async, [path] {
-                Decoded d;
-                try {
-                    d.picture = decodeForTile(path, &d.realSize);
-                    d.ok = true;
-                } catch (const fx::Exception&) {
-                    // Removed, locked or unreadable since the listing.
-                }
-                return d;
-            }));
+    // decode reads its file as it goes and keeps only the thumbnail, so the
+    // memory in flight stays small whatever the files.
+    const QString dir = folder;
+    DecodeAhead ahead(names.size(), [&names, dir](qsizetype i) {
+        Decoded d;
+        const QString path = FolderScan::join(dir, names[i]);
+        try {
+            d.picture = decodeForTile(path, &d.realSize);
+            d.ok = true;
+        } catch (...) {
+            // A file that is there but cannot be decoded (empty, cut off,
+            // not a picture) still gets a tile, with an empty thumbnail, so
+            // the customer sees it and can delete it; one removed since the
+            // listing is left out.
+            d.picture = QImage();
+            d.realSize = QSize();
+            d.ok = QFileInfo(path).isFile();
         }
-    };
+        return d;
+    });
 
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (stopRequested())
             return;
-        fill();
-        Decoded d = ahead.front().get();
-        ahead.pop_front();
-        // A picture that cannot be read is left out; the rest of the folder
-        // still comes in and the window still gets its end message.
+        Decoded d = ahead.take(i);
+        // A picture that is gone is left out; the rest of the folder still
+        // comes in and the window still gets its end message.
         if (!d.ok)
             continue;
         curFullPath = FolderScan::join(folder, names[i]);

@@ -29,8 +29,8 @@ public:
     // the end of a stopped import.
     static int liveCount() { return live_.load(); }
 
-    // The picture as the tile needs it: at least the thumbnail's size, and the
-    // file's real size. Throws fx::EFOpenError for a file that cannot be read.
+    // The tile's thumbnail, and the file's real size. Throws fx::EFOpenError
+    // for a file that cannot be read.
     static QImage decodeForTile(const QString& path, QSize* realSize);
 
 protected:

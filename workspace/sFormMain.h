@@ -161,6 +161,11 @@ private:
     void rotateChecked(int angle);
     void openAdjustment(int tab);
     void scrollToTile(SMyShape* tile);
+    // Says so and answers true when an edit would lose what the previewed
+    // file holds beyond one picture at 8 bits (frames, pages, deeper samples).
+    bool refuseLossyEdit();
+    // The info line for the selected photo and the preview's picture.
+    void refreshInfoLine();
 
 public:
     // --- print list (sFormMainPrint.cpp) ---

@@ -6,16 +6,39 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
+#include "platform/FileError.h"
 #include "platform/ImageView.h"
 #include "platform/image/ImageIO.h"
 #include "platform/image/ImageOps.h"
 #include "workspace/BackupName.h"
+#include "workspace/RewriteGuard.h"
 #include "workspace/ZoomSteps.h"
 #include "workspace/sFormAdj.h"
 
 #include <QPointer>
 
+#include <cerrno>
 #include <memory>
+
+namespace {
+
+QString backupFailedText(int systemError) {
+    const QString cause = systemError == EEXIST
+                              ? QStringLiteral("备份文件名 Copy (0) 到 Copy (99) 都已被占用")
+                              : fx::fileErrorCause(systemError);
+    return QStringLiteral("无法创建原文件的备份文件（") + cause +
+           QStringLiteral("），照片没有被裁减。");
+}
+
+} // namespace
+
+bool TFormMain::refuseLossyEdit() {
+    if (!previewParams.losesOnRewrite())
+        return false;
+    fx::messageBox(this, RewriteGuard::refusal(curPhoto ? curPhoto->FileName() : QString()),
+                   fx::MsgType::Information, fx::MsgButtons::Ok);
+    return true;
+}
 
 void TFormMain::saveEditedPhoto() {
     previewParams.jpegQuality = 100;
@@ -23,10 +46,11 @@ void TFormMain::saveEditedPhoto() {
     // failed save leaves the photo as it was.
     fx::ImageIO::save(ImageEnView1->image(), curPhoto->FullPath, previewParams);
     curPhoto->SetGlyph(ImageEnView1->image());
+    refreshInfoLine();
 }
 
 void TFormMain::rotateSelected(int angle) {
-    if (!curPhoto || ImageEnView1->image().isNull())
+    if (!curPhoto || ImageEnView1->image().isNull() || refuseLossyEdit())
         return;
     ImageEnView1->setImage(fx::ImageOps::rotated(ImageEnView1->image(), angle));
     previewParams.resetOrientation();
@@ -43,12 +67,20 @@ void TFormMain::ImgBtn11Click() {
 void TFormMain::ImgBtn12Click() {
     if (!curPhoto || ImageEnView1->image().isNull() || !ImageEnView1->hasSelection())
         return;
-    if (fx::messageBox(this, QStringLiteral("您要创建原文件的备份文件吗？"),
-                       fx::MsgType::Information, fx::MsgButtons::YesNo) == fx::mrYes)
-        BackupName::makeBackup(curPhoto->FullPath);
     const QRect cut = ImageEnView1->selection() & ImageEnView1->image().rect();
-    if (cut.isEmpty())
+    if (cut.isEmpty() || refuseLossyEdit())
         return;
+    if (fx::messageBox(this, QStringLiteral("您要创建原文件的备份文件吗？"),
+                       fx::MsgType::Information, fx::MsgButtons::YesNo) == fx::mrYes) {
+        // The customer asked to keep the full-size original: without its
+        // copy the cut would destroy it, so the photo stays as it is.
+        int error = 0;
+        if (BackupName::makeBackup(curPhoto->FullPath, &error).isEmpty()) {
+            fx::messageBox(this, backupFailedText(error), fx::MsgType::Information,
+                           fx::MsgButtons::Ok);
+            return;
+        }
+    }
     ImageEnView1->setImage(ImageEnView1->image().copy(cut));
     ImageEnView1->update();
     saveEditedPhoto();
@@ -72,7 +104,7 @@ void TFormMain::ImgBtn14Click() {
 }
 
 void TFormMain::openAdjustment(int tab) {
-    if (!curPhoto)
+    if (!curPhoto || (!ImageEnView1->image().isNull() && refuseLossyEdit()))
         return;
     FormAdj->openOn(TFormAdj::Tab(tab));
 }
@@ -121,15 +153,29 @@ void TFormMain::rotateChecked(int angle) {
         this, [](TFormMain* w) { w->setEnabled(true); });
     bool previewRotated = false;
     int done = 0;
+    QString failure; // told once the window takes input again
     for (const QPointer<SMyShape>& tile : checked) {
         if (batchCancelled)
             break;
         if (!tile)
             continue;
         progress.setValue(++done);
+        // The batch ends at a photo it cannot read or write, or whose file
+        // holds more than a rewrite keeps; the photos before it stay rotated.
         try {
             fx::SaveParams params;
-            QImage picture = fx::ImageIO::load(tile->FullPath, &params);
+            QImage picture;
+            try {
+                picture = fx::ImageIO::load(tile->FullPath, &params);
+            } catch (const fx::EFOpenError&) {
+                failure = QStringLiteral("无法读取图片") + tile->FullPath +
+                          QStringLiteral("，文件可能已损坏、被移走或正在使用。");
+                break;
+            }
+            if (params.losesOnRewrite()) {
+                failure = RewriteGuard::refusal(tile->FullPath);
+                break;
+            }
             if (params.dpiY == 1)
                 params.dpiY = 96;
             if (params.dpiX == 1)
@@ -141,14 +187,16 @@ void TFormMain::rotateChecked(int angle) {
             tile->SetGlyph(picture);
             if (tile == curPhoto)
                 previewRotated = true;
-        } catch (const fx::Exception&) {
-            // The batch ends at a photo it cannot read or write; the photos
-            // before it stay rotated.
+        } catch (const fx::Exception& e) {
+            failure = e.message();
             break;
         }
         fx::Application::processMessages();
     }
     setEnabled(true);
+    if (!failure.isEmpty())
+        fx::messageBox(this, failure + QStringLiteral("批量旋转已停止，之前的图片已旋转。"),
+                       fx::MsgType::Information, fx::MsgButtons::Ok);
     // The preview would otherwise hold the picture from before the rotation,
     // and the next edit would write that back over the file.
     if (previewRotated && curPhoto)

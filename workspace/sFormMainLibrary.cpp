@@ -21,6 +21,7 @@
 #include "workspace/sFormImportStatus.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -254,10 +255,7 @@ void TFormMain::ShowThumbnail(SMyShape* sender) {
         ImageEnView1->setAutoFit(true);
         ImageEnView1->resetDisplayAdjust();
         bsSkinLabel1->setText(sender->FileName());
-        const QImage& picture = ImageEnView1->image();
-        bsSkinLabel4->setText(InfoLine::build(picture.width(), picture.height(),
-                                              fileSizeOfPath(sender->FullPath),
-                                              SuggestPrintSize(sender->maxPixel())));
+        refreshInfoLine();
     } catch (const fx::Exception&) {
         if (!loaded) {
             // The preview must not keep another photo's picture, or an edit
@@ -268,6 +266,15 @@ void TFormMain::ShowThumbnail(SMyShape* sender) {
         }
     }
     sender->update();
+}
+
+void TFormMain::refreshInfoLine() {
+    if (!curPhoto)
+        return;
+    const QImage& picture = ImageEnView1->image();
+    bsSkinLabel4->setText(InfoLine::build(picture.width(), picture.height(),
+                                          fileSizeOfPath(curPhoto->FullPath),
+                                          SuggestPrintSize(curPhoto->maxPixel())));
 }
 
 void TFormMain::ImgBtn4Click() {
@@ -339,10 +346,26 @@ void TFormMain::ImgBtn3Click() {
     if (!chooser.execute(this))
         return;
     const QString target = chooser.directory;
+    // Name -> the photo this copy wrote under it: two checked photos of one
+    // name (IMG_0001.JPG from two cards) must not silently replace each other.
+    QHash<QString, QString> written;
     for (SMyShape* tile : *photoList) {
         if (!tile || !tile->GetCheck())
             continue;
-        if (!PhotoFiles::copyInto(tile->FullPath, target, tile->FileName()))
+        const QString name = tile->FileName();
+        const auto earlier = written.constFind(name);
+        const bool clash = earlier != written.cend()
+                               ? !PhotoFiles::sameFile(*earlier, tile->FullPath)
+                               : PhotoFiles::wouldReplace(tile->FullPath, target, name);
+        if (clash && fx::messageBox(this,
+                                    QStringLiteral("目标文件夹中已有文件") + name +
+                                        QStringLiteral("，是否用") + tile->FullPath +
+                                        QStringLiteral("替换它？"),
+                                    fx::MsgType::Confirmation, fx::MsgButtons::YesNo) != fx::mrYes)
+            continue;
+        if (PhotoFiles::copyInto(tile->FullPath, target, name))
+            written.insert(name, tile->FullPath);
+        else
             fx::messageBox(this,
                            QStringLiteral("无法复制") + tile->FullPath +
                                QStringLiteral("到目标文件夹，请检查磁盘剩余空间。"),

@@ -1,19 +1,21 @@
-// The upload preparation of generated 12-megapixel JPEGs: each cut to its
-// print's aspect and saved at quality 100, one after another as the
-// preparation worker makes them. run.sh beside it times `vips crop` over the
+// The upload preparation of generated 12-megapixel JPEGs by the preparation
+// worker over checked tiles: each cut to its print's aspect and saved at
+// quality 100. run.sh beside it times `vips crop` over the
 // same cuts.
 //
 //   order_prepare_bench cuts <folder> <count>       one line a photo: file left top width height
 //   order_prepare_bench prepare <folder> <count>    the time of the preparation in ms
 #include "BenchPhotos.h"
+#include "controls/SMyShape.h"
 #include "order/CopyGeometry.h"
+#include "order/ThreadUploadPrepare.h"
 #include "order/UploadCopy.h"
 #include "platform/image/ImageIO.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QList>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -49,29 +51,51 @@ int cuts(const QString& folder, int count) {
     return 0;
 }
 
+// Through the preparation worker, over checked tiles, as the upload does it.
 int prepare(const QString& folder, int count) {
     QTemporaryDir out;
-    std::vector<CopyRequest> requests;
-    for (int n = 0; n < count; ++n)
-        requests.push_back(requestFor(folder, n));
-    UploadCopy maker(out.path());
+    QList<SMyShape*> tiles;
+    for (int n = 0; n < count; ++n) {
+        const CopyRequest r = requestFor(folder, n);
+        auto* tile = new SMyShape;
+        tile->FullPath = r.fullPath;
+        tile->SetFileName(r.fileName);
+        tile->SetCheck(true);
+        tile->PrintMode = r.crop.printMode;
+        tile->printModeW = r.crop.printModeW;
+        tile->printModeH = r.crop.printModeH;
+        tile->expireWidth = r.crop.expireWidth;
+        tile->expireHeight = r.crop.expireHeight;
+        tile->expireLeft = r.crop.expireLeft;
+        tile->expireTop = r.crop.expireTop;
+        tiles << tile;
+    }
     const double t0 = benchphotos::nowMs();
-    for (const CopyRequest& r : requests) {
-        const CopyResult result = maker.make(r);
-        if (result.dealFailed) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(r.fileName),
-                         qPrintable(result.destComment));
-            return 1;
+    auto* worker = new ThreadUploadPrepare(true, out.path(), nullptr, &tiles);
+    worker->start();
+    worker->waitFor();
+    const double ms = benchphotos::nowMs() - t0;
+    int failed = 0;
+    for (SMyShape* tile : tiles) {
+        if (tile->dealFailed) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(tile->FileName()),
+                         qPrintable(tile->destComment));
+            ++failed;
         }
     }
-    std::printf("prepared %d in %.1f ms\n", count, benchphotos::nowMs() - t0);
+    qDeleteAll(tiles);
+    if (failed)
+        return 1;
+    std::printf("prepared %d in %.1f ms\n", count, ms);
     return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 4 && args[1] == QLatin1String("cuts"))
         return cuts(args[2], args[3].toInt());

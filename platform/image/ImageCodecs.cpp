@@ -11,12 +11,10 @@ namespace fx::codec {
 
 void checkDimensions(qint64 width, qint64 height) {
     if (width <= 0 || height <= 0)
-        throw EFOpenError(
-            QStringLiteral("The picture has no pixels (%1 x %2).").arg(width).arg(height));
+        throw Told<EFOpenError>(QStringLiteral("图片没有像素（%1 × %2）").arg(width).arg(height));
     if (width > ImageIO::MaxSide || height > ImageIO::MaxSide ||
         width * height > ImageIO::MaxPixels)
-        throw EFOpenError(
-            QStringLiteral("The picture is too large (%1 x %2 pixels).").arg(width).arg(height));
+        throw Told<EFOpenError>(QStringLiteral("图片太大（%1 × %2 像素）").arg(width).arg(height));
 }
 
 qint64 decodeBudget(qint64 fileBytes) {
@@ -31,18 +29,18 @@ void checkFits(qint64 width, qint64 height, qint64 fileBytes, qint64 bytesPerPix
 }
 
 void failTooShort(qint64 width, qint64 height, qint64 fileBytes) {
-    throw EFOpenError(QStringLiteral("文件只有 %1 字节，装不下 %2 x %3 像素的图片，文件已损坏。")
-                          .arg(fileBytes)
-                          .arg(width)
-                          .arg(height));
+    throw Told<EFOpenError>(
+        QStringLiteral("文件只有 %1 字节，装不下它声明的 %2 × %3 像素，文件已损坏")
+            .arg(fileBytes)
+            .arg(width)
+            .arg(height));
 }
 
 QImage allocate(int width, int height, QImage::Format format) {
     QImage image(width, height, format);
     if (image.isNull())
-        throw EFOpenError(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels.")
-                              .arg(width)
-                              .arg(height));
+        throw Told<EFOpenError>(
+            QStringLiteral("内存不足，放不下 %1 × %2 像素的图片").arg(width).arg(height));
     return image;
 }
 
@@ -58,7 +56,7 @@ QImage opaque(const QImage& image) {
                                                       : image.convertToFormat(QImage::Format_RGB32);
     QImage flat(image.size(), QImage::Format_RGB32);
     if (flat.isNull())
-        throw EFCreateError(QStringLiteral("Not enough memory to write the picture."));
+        throw Told<EFCreateError>(QStringLiteral("内存不足"));
     flat.setDotsPerMeterX(image.dotsPerMeterX());
     flat.setDotsPerMeterY(image.dotsPerMeterY());
     flat.fill(Qt::white);
@@ -107,7 +105,7 @@ bool MemSink::write(const void* bytes, size_t count) noexcept {
 
 QByteArray MemSink::take() const {
     if (failed)
-        throw EFCreateError(QStringLiteral("Not enough memory to write the picture."));
+        throw Told<EFCreateError>(QStringLiteral("内存不足"));
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
 }
 

@@ -7,6 +7,14 @@ class QIODevice;
 
 namespace fx::codec {
 
+// A failure whose text the customer reads as it stands (a size limit, lack of
+// memory). Every other codec failure carries the library's or the codec's own
+// detail, and ImageIO tells the customer of damaged data or a failed write.
+template <class Base> class Told : public Base {
+public:
+    using Base::Base;
+};
+
 // Throws EFOpenError before anything is allocated for a picture this size.
 void checkDimensions(qint64 width, qint64 height);
 // The memory a decoder may spend on one picture: any picture up to

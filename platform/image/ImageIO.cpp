@@ -1,11 +1,13 @@
 #include "platform/image/ImageIO.h"
 #include "platform/Exception.h"
+#include "platform/FileError.h"
 #include "platform/FileReader.h"
 #include "platform/image/ImageCodecs.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 
 namespace fx {
 namespace {
@@ -13,8 +15,19 @@ namespace {
 // Larger than any picture within MaxPixels needs, even uncompressed.
 constexpr qint64 MaxFileBytes = qint64(2) * 1024 * 1024 * 1024 - 1;
 
-QString openFailure(const QString& path, const QString& reason) {
-    return FileReader::openFailure(path, reason);
+const QString NotAPicture = QStringLiteral("不是可识别的图片文件");
+
+// The customer's reason for a codec's failure: its own text where it is meant
+// for the customer, otherwise the plain fact.
+QString pictureReason(const Exception& e, const QString& otherwise) {
+    if (dynamic_cast<const codec::Told<EFOpenError>*>(&e) ||
+        dynamic_cast<const codec::Told<EFCreateError>*>(&e))
+        return e.message();
+    return otherwise;
+}
+
+QString openFailure(const QString& path, const Exception& e) {
+    return openFailureText(path, pictureReason(e, QStringLiteral("图片数据已损坏或不完整")));
 }
 
 // What the bytes say they are, when they say it clearly.
@@ -35,19 +48,20 @@ ImageFormat sniff(const QByteArray& data) {
 // The header decides, before the bulk of the file is read: every format we
 // read starts with its signature, so a file without one is no picture
 // whatever its name, and reading all of it first would only cost memory.
+// Only regular files are read (FileReader).
 ImageFormat formatOfOpened(FileReader& file, const QString& path) {
     if (file.size() > MaxFileBytes)
-        throw EFOpenError(openFailure(path, QStringLiteral("The file is too large.")));
+        throw EFOpenError(openFailureText(path, QStringLiteral("文件太大")));
     const ImageFormat format = sniff(file.peek(32));
     if (format == ImageFormat::Unknown)
-        throw EFOpenError(openFailure(path, QStringLiteral("Unknown picture file type.")));
+        throw EFOpenError(openFailureText(path, NotAPicture));
     return format;
 }
 
 QByteArray readOpened(FileReader& file, const QString& path) {
     QByteArray data = file.read(MaxFileBytes + 1);
     if (data.size() > MaxFileBytes)
-        throw EFOpenError(openFailure(path, QStringLiteral("The file is too large.")));
+        throw EFOpenError(openFailureText(path, QStringLiteral("文件太大")));
     return data;
 }
 
@@ -99,7 +113,7 @@ ImageFormat ImageIO::formatOf(const QString& path) {
 QImage ImageIO::decode(const QByteArray& data, ImageFormat format, SaveParams* params) {
     const Codec* codec = codecOf(format);
     if (!codec)
-        throw EFOpenError(QStringLiteral("Unknown picture file type."));
+        throw codec::Told<EFOpenError>(NotAPicture);
     SaveParams read;
     QImage image = codec->decode(data, &read);
     image.setDotsPerMeterX(codec::dpmFromDpi(read.dpiX));
@@ -111,10 +125,10 @@ QImage ImageIO::decode(const QByteArray& data, ImageFormat format, SaveParams* p
 
 QByteArray ImageIO::encode(const QImage& image, ImageFormat format, const SaveParams& params) {
     if (image.isNull())
-        throw EFCreateError(QStringLiteral("There is no picture to write."));
+        throw codec::Told<EFCreateError>(QStringLiteral("没有可写的图片"));
     const Codec* codec = codecOf(format);
     if (!codec)
-        throw EFCreateError(QStringLiteral("Unknown picture file type."));
+        throw codec::Told<EFCreateError>(QStringLiteral("不支持这种图片格式"));
     return codec->encode(image, params);
 }
 
@@ -124,35 +138,42 @@ QImage ImageIO::load(const QString& path, SaveParams* params) {
     try {
         return decode(data, format, params);
     } catch (const EFOpenError& e) {
-        throw EFOpenError(openFailure(path, e.message()));
+        throw EFOpenError(openFailure(path, e));
     } catch (const std::bad_alloc&) {
-        throw EFOpenError(openFailure(path, QStringLiteral("Not enough memory.")));
+        throw EFOpenError(openFailureText(path, fileErrorCause(ENOMEM)));
     }
 }
 
 void ImageIO::save(const QImage& image, const QString& path, const SaveParams& params) {
     const auto failure = [&](const QString& reason) {
-        return EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+        return EFCreateError(saveFailureText(path, reason));
     };
     QByteArray bytes;
     try {
         bytes = encode(image, formatOf(path), params);
     } catch (const EFCreateError& e) {
-        throw failure(e.message());
+        throw failure(pictureReason(e, QStringLiteral("无法写出图片数据")));
     } catch (const std::bad_alloc&) {
-        throw failure(QStringLiteral("Not enough memory."));
+        throw failure(fileErrorCause(ENOMEM));
     }
+    // The customer is told why in words (disk full, no permission, folder
+    // gone), not with the file layer's text; errno is read before the file
+    // is cleaned up.
+    const auto ioFailure = [&](int error) {
+        return failure(fileErrorCause(writeErrorOf(path, error, bytes.size())));
+    };
     // Edits overwrite the photo itself: a failed write must leave the old file.
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        throw failure(file.errorString());
+        throw ioFailure(errno);
     if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+        const int error = errno;
         file.cancelWriting();
-        throw failure(reason);
+        throw ioFailure(error);
     }
     if (!file.commit())
-        throw failure(file.errorString());
+        throw ioFailure(errno);
 }
 
 QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize) {
@@ -164,13 +185,13 @@ QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize)
         if (format == ImageFormat::Jpeg) {
             QFile file;
             if (!file.open(reader.handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-                throw EFOpenError(file.errorString());
+                throw codec::Told<EFOpenError>(fileErrorCause(errno));
             return codec::decodeJpeg(file, nullptr, std::max(0, maxSide), fullSize);
         }
     } catch (const EFOpenError& e) {
-        throw EFOpenError(openFailure(path, e.message()));
+        throw EFOpenError(openFailure(path, e));
     } catch (const std::bad_alloc&) {
-        throw EFOpenError(openFailure(path, QStringLiteral("Not enough memory.")));
+        throw EFOpenError(openFailureText(path, fileErrorCause(ENOMEM)));
     }
     const QByteArray data = readOpened(reader, path);
     try {
@@ -181,9 +202,9 @@ QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize)
             image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         return image;
     } catch (const EFOpenError& e) {
-        throw EFOpenError(openFailure(path, e.message()));
+        throw EFOpenError(openFailure(path, e));
     } catch (const std::bad_alloc&) {
-        throw EFOpenError(openFailure(path, QStringLiteral("Not enough memory.")));
+        throw EFOpenError(openFailureText(path, fileErrorCause(ENOMEM)));
     }
 }
 

@@ -67,7 +67,8 @@ public:
     static QImage load(const QString& path, SaveParams* params = nullptr);
 
     // Writes the picture in the format of the extension; the file is replaced
-    // only once the new one is complete. Throws fx::EFCreateError.
+    // only once the new one is complete. Throws fx::EFCreateError with a
+    // message for the customer naming the file and the cause.
     static void save(const QImage& image, const QString& path,
                      const SaveParams& params = SaveParams());
 

@@ -1,6 +1,7 @@
 // Reading and writing pictures: round trips, saving parameters, metadata,
 // thumbnails and damaged files.
 #include "platform/image/ImageIO.h"
+#include "ErrorTextTest.h"
 #include "ImageTestUtil.h"
 #include "common/TempDir.h"
 #include "platform/Exception.h"
@@ -82,9 +83,14 @@ TEST_P(FormatTest, DamagedFilesRaiseOpenErrorNamingTheFile) {
             ImageIO::load(path(name));
             ADD_FAILURE() << name << " loaded";
         } catch (const EFOpenError& e) {
-            EXPECT_TRUE(e.message().contains(path(name))) << e.message().toStdString();
+            EXPECT_TRUE(errortext::namesFileOnceInChinese(e.message(), path(name))) << name;
         }
-        EXPECT_THROW(ImageIO::loadThumbnail(path(name), 72), EFOpenError) << name;
+        try {
+            ImageIO::loadThumbnail(path(name), 72);
+            ADD_FAILURE() << name << " loaded as a thumbnail";
+        } catch (const EFOpenError& e) {
+            EXPECT_TRUE(errortext::namesFileOnceInChinese(e.message(), path(name))) << name;
+        }
     }
 }
 
@@ -349,6 +355,37 @@ TEST(ImageIO, GifQuantisesManyColoursClosely) {
     EXPECT_GT(colours.size(), 100);
     EXPECT_LT(double(total) / (64 * 64 * 3), 6.0);
     EXPECT_LE(maxDiff(back, image), 32);
+}
+
+// A thumbnail reads its JPEG through a small buffer: a file many buffers
+// long gives the same pixels as the whole picture decoded and shrunk, and one
+// cut short anywhere is refused, not filled with grey.
+TEST(ImageIO, ThumbnailReadsLargeJpegsInPiecesAndRefusesCutOnes) {
+    TempDir dir;
+    QImage noisy(2400, 1600, QImage::Format_RGB32);
+    unsigned seed = 7;
+    for (int y = 0; y < noisy.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(noisy.scanLine(y));
+        for (int x = 0; x < noisy.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            row[x] = qRgb(x / 10, y / 7, int(seed >> 24));
+        }
+    }
+    ImageIO::save(noisy, dir.file("big.jpg"));
+    const QByteArray whole = readAll(dir.file("big.jpg"));
+    ASSERT_GT(whole.size(), 512 * 1024); // the buffer is 64 kB
+    QSize full;
+    const QImage thumb = ImageIO::loadThumbnail(dir.file("big.jpg"), 72, &full);
+    EXPECT_EQ(full, QSize(2400, 1600));
+    ASSERT_EQ(thumb.size(), QSize(300, 200));
+    const QImage reference = ImageOps::stretched(ImageIO::load(dir.file("big.jpg")), thumb.size());
+    for (const QPoint p : {QPoint(5, 5), QPoint(150, 100), QPoint(294, 194)})
+        EXPECT_TRUE(near(thumb.pixel(p) & 0xffff00, reference.pixel(p) & 0xffff00, 12)) << p.x();
+
+    for (const double part : {0.1, 0.5, 0.97}) {
+        writeAll(dir.file("cut.jpg"), whole.left(qsizetype(whole.size() * part)));
+        EXPECT_THROW(ImageIO::loadThumbnail(dir.file("cut.jpg"), 72), EFOpenError) << part;
+    }
 }
 
 TEST(ImageIO, ThumbnailUsesDctScalingAndReportsFullSize) {

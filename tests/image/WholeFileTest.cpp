@@ -2,12 +2,17 @@
 // and sample depth that a rewrite would lose, JPEG metadata a rewrite must
 // carry, and picture data that is damaged though the file looks complete.
 #include "ImageTestUtil.h"
+#include "common/DiskFull.h"
 #include "common/PictureFixtures.h"
 #include "common/TempDir.h"
 #include "platform/Exception.h"
+#include "platform/FileError.h"
 #include "platform/image/ImageIO.h"
 #include "platform/image/ImageOps.h"
 
+#include <QDir>
+#include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace fx;
@@ -139,4 +144,49 @@ TEST(WholeFile, CutJpegEndingWithItsMarkerIsRefused) {
     // The whole file still reads, at full size and as a thumbnail.
     EXPECT_EQ(ImageIO::load(dir.file("good.jpg")).size(), QSize(64, 48));
     EXPECT_FALSE(ImageIO::loadThumbnail(dir.file("good.jpg"), 8).isNull());
+}
+
+// A save that fails tells the customer why, in words, and leaves the old file.
+TEST(WholeFile, FailedSavesNameTheCause) {
+    TempDir dir;
+    const QString kept = dir.file("kept.bmp");
+    ImageIO::save(sample(300, 200), kept); // 180 kB
+    const QByteArray before = readAll(kept);
+    const auto messageOf = [](const std::function<void()>& save) {
+        try {
+            save();
+        } catch (const EFCreateError& e) {
+            return e.message();
+        }
+        return QStringLiteral("saved");
+    };
+    const QString longName = dir.file(QString(300, QLatin1Char('n')) + ".png");
+    const struct {
+        const char* what;
+        QString message, cause;
+    } cases[] = {
+        {"folder gone", messageOf([&] { ImageIO::save(sample(), dir.file("gone/a.png")); }),
+         QStringLiteral("文件或文件夹已不存在")},
+        {"name too long", messageOf([&] { ImageIO::save(sample(), longName); }),
+         QStringLiteral("文件名太长")},
+        {"disk full", messageOf([&] {
+             const DiskFull full(64 * 1024);
+             ImageIO::save(ImageOps::rotated(sample(300, 200), 90), kept);
+         }),
+         QStringLiteral("磁盘空间不足")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(c.message.startsWith(QStringLiteral("无法保存文件“")))
+            << c.message.toStdString();
+        EXPECT_TRUE(c.message.contains(c.cause)) << c.message.toStdString();
+        EXPECT_FALSE(c.message.contains(QStringLiteral("Cannot"))) << c.message.toStdString();
+    }
+    EXPECT_EQ(readAll(kept), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.bmp"});
+    // Where the library kept the reason to itself, the place is asked.
+    EXPECT_EQ(writeErrorOf(dir.file("gone/a.png"), 0), ENOENT);
+    EXPECT_EQ(writeErrorOf(longName, 0), ENAMETOOLONG);
+    EXPECT_EQ(writeErrorOf(kept, 0, qint64(1) << 62), ENOSPC);
+    EXPECT_EQ(writeErrorOf(kept, 0, 10), 0);
 }

@@ -181,3 +181,36 @@ TEST(sPicAdjPanel, ModeTwoMovesTheOutlineAndThePhotoFollowsOnRelease) {
     EXPECT_EQ(shot.pixelColor(30, 60), QColor(Qt::darkCyan));
     EXPECT_EQ(shot.pixelColor(90, 60), QColor(Qt::white));
 }
+
+// What the preparation and apply-to-all take for a photo no panel has shown
+// is what a panel of the 800 layout shows when the page fill gives it that
+// photo and nobody touches it.
+TEST(sPicAdjPanel, AnUntouchedPanelIsWhatShownTells) {
+    const struct {
+        QSize picture;
+        int size, mode;
+    } cases[] = {
+        {{300, 200}, 1, 1},  {{200, 300}, 8, 3}, {{300, 200}, 10, 2},
+        {{200, 300}, 4, -1}, {{300, 200}, 0, 1}, {{300, 300}, 7, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.picture.width() << "x" << c.picture.height()
+                                        << " size " << c.size << " mode " << c.mode);
+        sPicAdjPanel p;
+        p.SetGlyph(photo(c.picture.width(), c.picture.height()));
+        p.SetScreenMode(1);
+        if (c.mode >= 1)
+            p.SetPrintMode(c.mode);
+        p.SetPrintScale(c.size);
+        const CropGeometry g = CropGeometry::shown(c.picture, c.size, c.mode);
+        EXPECT_EQ(g.printMode, p.PrintMode());
+        EXPECT_EQ(g.printModeW, p.printModeW());
+        EXPECT_EQ(g.printModeH, p.printModeH());
+        EXPECT_EQ(g.expireWidth, p.expireWidth());
+        EXPECT_EQ(g.expireHeight, p.expireHeight());
+        EXPECT_EQ(g.expireLeft, p.expireLeft());
+        EXPECT_EQ(g.expireTop, p.expireTop());
+        EXPECT_EQ(g.panelWidth, p.panelWidth());
+        EXPECT_EQ(g.panelHeight, p.panelHeight());
+    }
+}

@@ -11,6 +11,7 @@
 #include "order/UploadList.h"
 #include "order/sFormUploadPrepare.h"
 #include "platform/image/ImageIO.h"
+#include "platform/image/ImageOps.h"
 
 #include <QDir>
 #include <QFile>
@@ -242,6 +243,26 @@ TEST_F(PrepareTest, WorkerPreparesCheckedPhotosAndTheListTakesTheGoodOnes) {
     EXPECT_EQ(list.size(), 2);
     EXPECT_TRUE(s.rows[1].comment.isEmpty());
     UploadList::clear(list);
+}
+
+// The next photo is read while a copy is written; a photo kept in the copies'
+// folder under the name of the copy being written is read only once that
+// copy is complete, as if the photos were made one after another.
+TEST_F(PrepareTest, APhotoThatIsTheCopyBeingWrittenIsReadAfterIt) {
+    photo("a.jpg", {300, 200});
+    fx::ImageIO::save(fx::ImageOps::created({90, 90}, Qt::blue), out + "/0_a.jpg");
+    QList<SMyShape*> photos{tile("a.jpg", true), tile("0_a.jpg", true)};
+    photos[1]->FullPath = out + "/0_a.jpg";
+
+    MessageRecorder window;
+    new ThreadUploadPrepare(false, out, &window, &photos);
+    ASSERT_TRUE(waitUntil([&] {
+        return !window.messages.empty() && window.messages.back().msg == fx::WM_PREPARE_DONE;
+    }));
+    EXPECT_EQ(window.messages.back().wParam, 2);
+    ASSERT_FALSE(photos[1]->dealFailed);
+    EXPECT_EQ(photos[1]->destPath, out + "/1_0_a.jpg");
+    EXPECT_EQ(QSize(photos[1]->realPixelX, photos[1]->realPixelY), QSize(300, 200));
 }
 
 // The copies of checked photos that no print page has shown: each is cut

@@ -3,6 +3,8 @@
 // rotation, and saves that fail.
 #include "WorkspaceFixture.h"
 
+#include "common/DiskFull.h"
+#include "common/PictureFixtures.h"
 #include "controls/SMyShape.h"
 #include "platform/Exception.h"
 #include "platform/ImageView.h"
@@ -16,11 +18,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
-#include <csignal>
-#include <sys/resource.h>
 
 using Edit = WorkspaceFixture;
 
@@ -88,6 +89,8 @@ TEST_F(Edit, JpegIsWrittenAtQuality100WithItsMetadataAndUprightOrientation) {
     // Minimal TIFF-structured EXIF: little endian, one IFD entry (orientation 6).
     camera.exif = QByteArray::fromHex("49492a00080000000100120103000100000006000000000000000000");
     camera.iccProfile = QByteArray(128, '\x11');
+    camera.xmp = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>";
+    camera.comment = "scanned at the shop";
     fx::ImageIO::save(fx::ImageOps::created({64, 32}, Qt::gray), folder + "/cam.jpg", camera);
     loadFolder(folder);
     FormMain->ShowThumbnail(tile("cam.jpg"));
@@ -99,6 +102,8 @@ TEST_F(Edit, JpegIsWrittenAtQuality100WithItsMetadataAndUprightOrientation) {
     EXPECT_GE(after.jpegQuality, 98);
     EXPECT_EQ(fx::Exif::orientation(after.exif), 1);
     EXPECT_EQ(after.iccProfile, camera.iccProfile);
+    EXPECT_EQ(after.xmp, camera.xmp);
+    EXPECT_EQ(after.comment, camera.comment);
     EXPECT_EQ(after.dpiX, 96);
     EXPECT_EQ(after.dpiY, 96);
 }
@@ -110,16 +115,16 @@ TEST_F(Edit, AFailedSaveLeavesThePhotoAsItWas) {
     FormMain->ShowThumbnail(tile("big.bmp"));
     const QByteArray before = readBytes(folder + "/big.bmp");
 
-    // A disk that fills up half-way: writes beyond 64 kB fail.
-    struct rlimit old {};
-    getrlimit(RLIMIT_FSIZE, &old);
-    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 64 * 1024;
-    setrlimit(RLIMIT_FSIZE, &small);
-    EXPECT_THROW(FormMain->ImgBtn10Click(), fx::EFCreateError);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    QString told;
+    try {
+        const DiskFull full(64 * 1024);
+        FormMain->ImgBtn10Click();
+    } catch (const fx::EFCreateError& e) {
+        told = e.message();
+    }
+    // What the application's error display shows: the photo and the cause.
+    EXPECT_EQ(told, QStringLiteral("无法保存文件“") + folder +
+                        QStringLiteral("/big.bmp”：磁盘空间不足。"));
 
     EXPECT_EQ(readBytes(folder + "/big.bmp"), before);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"big.bmp"});
@@ -271,6 +276,10 @@ TEST_F(Edit, BatchRotationStopsAtAnUnreadablePhotoAndReloadsThePreview) {
     FormMain->ImgBtn56Click();
     EXPECT_EQ(sizeOf(folder + "/c.jpg"), QSize(20, 40));
     EXPECT_EQ(sizeOf(folder + "/a.jpg"), QSize(40, 20));
+    // The customer is told which photo stopped the batch.
+    EXPECT_EQ(messages, QStringList{QStringLiteral("无法读取图片") + folder +
+                                    QStringLiteral("/b.jpg，文件可能已损坏、被移走或正在使用。"
+                                                   "批量旋转已停止，之前的图片已旋转。")});
     EXPECT_EQ(tile("c.jpg")->PrintMode, 3);
     EXPECT_TRUE(FormMain->isEnabled());
     // The window stays at the photo that stopped the batch until the
@@ -316,4 +325,110 @@ TEST_F(Edit, BatchRotationOfAllCheckedAndItsCancel) {
     FormMain->ImgBtn56Click();
     EXPECT_FALSE(FormMain->bsSkinProgressDialog1->isVisible());
     EXPECT_EQ(FormMain->bsSkinProgressDialog1->maximum(), 0);
+}
+
+// The customer asked for a backup: when it cannot be made the full-size
+// original must not be cut.
+TEST_F(Edit, CropWhoseBackupCannotBeMadeLeavesThePhoto) {
+    // Fits as a name, but not once "Copy (i) of " is put in front.
+    const QString name = QString(240, QLatin1Char('p')) + ".jpg";
+    const QString folder = makeFolder("L", {name}, {100, 80});
+    loadFolder(folder);
+    FormMain->ShowThumbnail(tile(name));
+    const QByteArray original = readBytes(folder + "/" + name);
+
+    messageAnswer = fx::mrYes;
+    FormMain->ImageEnView1->setSelection(QRect(10, 20, 30, 40));
+    FormMain->ImgBtn12Click();
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("您要创建原文件的备份文件吗？"),
+                                     QStringLiteral("无法创建原文件的备份文件（文件名太长），"
+                                                    "照片没有被裁减。")}));
+    EXPECT_EQ(readBytes(folder + "/" + name), original);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    EXPECT_EQ(FormMain->ImageEnView1->image().size(), QSize(100, 80));
+    EXPECT_EQ(tile(name)->PrintMode, 1);
+
+    // Every backup name taken: the same, with that cause.
+    const QString taken = makeFolder("T", {"a.jpg"}, {100, 80});
+    for (int i = 0; i < 100; ++i)
+        writeBytes(taken + QStringLiteral("/Copy (%1) of a.jpg").arg(i), "older backup");
+    loadFolder(taken);
+    FormMain->ShowThumbnail(tile("a.jpg"));
+    messages.clear();
+    FormMain->ImageEnView1->setSelection(QRect(10, 20, 30, 40));
+    FormMain->ImgBtn12Click();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("都已被占用"))) << messages[1].toStdString();
+    EXPECT_EQ(sizeOf(taken + "/a.jpg"), QSize(100, 80));
+
+    // No backup wanted: the cut goes on.
+    messageAnswer = fx::mrNo;
+    FormMain->ShowThumbnail(tile("a.jpg"));
+    FormMain->ImageEnView1->setSelection(QRect(10, 20, 30, 40));
+    FormMain->ImgBtn12Click();
+    EXPECT_EQ(sizeOf(taken + "/a.jpg"), QSize(30, 40));
+}
+
+// The decoders give the first frame at 8 bits; an edit written back would
+// lose the other frames, pages or the depth: refused, the file untouched.
+TEST_F(Edit, FilesHoldingMoreThanOnePictureAt8BitsAreNotEdited) {
+    const QString folder = makeFolder("M", {"plain.jpg"}, {40, 20});
+    fixtures::writeAnimatedGif(folder + "/anim.gif", 3);
+    fixtures::writeTiff(folder + "/pages.tif", 2);
+    fixtures::writeTiff(folder + "/deep.tif", 1, 16);
+    loadFolder(folder); // plain, pages, deep, anim
+    bool adjustmentOpened = false;
+    for (const char* name : {"anim.gif", "pages.tif", "deep.tif"}) {
+        SCOPED_TRACE(name);
+        const QString path = folder + "/" + name;
+        const QByteArray before = readBytes(path);
+        const QString refusal = QStringLiteral("图片") + name +
+                                QStringLiteral("含有多幅画面或每个颜色超过 8 位的色深，"
+                                               "保存修改会丢失其余画面或色彩层次，因此不能编辑。");
+        FormMain->ShowThumbnail(tile(name));
+        messages.clear();
+        FormMain->ImgBtn10Click();
+        FormMain->ImageEnView1->setSelection(QRect(1, 1, 4, 3));
+        FormMain->ImgBtn12Click(); // refused before the backup question
+        whenModal(FormAdj, [&] {
+            adjustmentOpened = true;
+            FormAdj->bsSkinButton2Click();
+        });
+        FormMain->ImgBtn17Click();
+        EXPECT_EQ(messages, (QStringList{refusal, refusal, refusal}));
+        EXPECT_EQ(readBytes(path), before);
+        EXPECT_EQ(FormMain->ImageEnView1->image().size(), QSize(8, 6));
+    }
+    EXPECT_FALSE(adjustmentOpened);
+
+    // The batch stops at the first such photo and names it; those before it
+    // are turned.
+    FormMain->ImgBtn4Click();
+    messages.clear();
+    const QByteArray deepBefore = readBytes(folder + "/deep.tif");
+    FormMain->ImgBtn57Click();
+    EXPECT_EQ(sizeOf(folder + "/plain.jpg"), QSize(20, 40));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("图片") + folder + "/pages.tif"))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("批量旋转已停止，之前的图片已旋转。")));
+    EXPECT_EQ(readBytes(folder + "/deep.tif"), deepBefore);
+}
+
+TEST_F(Edit, InfoLineFollowsTheEditedPicture) {
+    const QString folder = makeFolder("I", {"a.bmp"}, {60, 20});
+    loadFolder(folder);
+    FormMain->ShowThumbnail(tile("a.bmp"));
+    const auto line = [&] { return FormMain->bsSkinLabel4->text(); };
+    EXPECT_TRUE(line().startsWith(QStringLiteral("图像象素：60X20"))) << line().toStdString();
+
+    FormMain->ImgBtn10Click();
+    EXPECT_TRUE(line().startsWith(QStringLiteral("图像象素：20X60"))) << line().toStdString();
+
+    messageAnswer = fx::mrNo;
+    FormMain->ImageEnView1->setSelection(QRect(0, 0, 10, 10));
+    FormMain->ImgBtn12Click();
+    // A 10 x 10 BMP is well under 1 kB.
+    EXPECT_TRUE(line().startsWith(QStringLiteral("图像象素：10X10 / 文件大小：0 kb")))
+        << line().toStdString();
 }

@@ -5,6 +5,7 @@
 #include "app/Sglobal.h"
 #include "controls/ImgBtn.h"
 #include "controls/SMyShape.h"
+#include "platform/ImageView.h"
 #include "platform/Settings.h"
 #include "platform/SkinControls.h"
 #include "workspace/ThreadImportPic.h"
@@ -109,15 +110,34 @@ TEST_F(Import, EmptyOrMissingFolder) {
     EXPECT_FALSE(FormImportStatus->isVisible());
 }
 
-TEST_F(Import, UnreadablePictureIsSkippedAndTheLoadEnds) {
-    const QString folder = makeFolder("bad", {"a.jpg", "c.jpg", "d.bmp"});
+// A file with a picture's name that cannot be decoded gets a tile with an
+// empty thumbnail, so the customer sees it and can delete it.
+TEST_F(Import, UndecodablePicturesGetEmptyTilesAndTheLoadEnds) {
+    const QString folder = makeFolder("bad", {"a.jpg", "c.jpg", "d.bmp"}, {64, 48});
+    const QByteArray good = readBytes(folder + "/a.jpg");
     writeBytes(folder + "/b.jpg", "this is no picture");
     writeBytes(folder + "/b2.gif", QByteArray("GIF89a") + QByteArray(8, '\0'));
+    writeBytes(folder + "/e.jpg", QByteArray());
+    // Cut short, yet closed by its end-of-image marker.
+    writeBytes(folder + "/f.jpg", good.left(good.size() / 2) + QByteArray("\xFF\xD9", 2));
     loadFolder(folder);
     // The window closed by its end message: the tiles are laid out.
-    EXPECT_EQ(tileNames(), (QStringList{"d.bmp", "c.jpg", "a.jpg"}));
+    EXPECT_EQ(tileNames(),
+              (QStringList{"f.jpg", "e.jpg", "d.bmp", "c.jpg", "b2.gif", "b.jpg", "a.jpg"}));
     EXPECT_EQ(FormMain->photoList->at(0)->pos(), QPoint(3, 3));
     EXPECT_FALSE(FormImportStatus->isVisible());
+    for (const char* name : {"f.jpg", "e.jpg", "b2.gif", "b.jpg"})
+        EXPECT_TRUE(tile(name)->Glyph().isNull()) << name;
+    for (const char* name : {"d.bmp", "c.jpg", "a.jpg"})
+        EXPECT_FALSE(tile(name)->Glyph().isNull()) << name;
+
+    // Shown, it leaves the preview empty; Delete removes it.
+    FormMain->ShowThumbnail(tile("f.jpg"));
+    EXPECT_TRUE(FormMain->ImageEnView1->image().isNull());
+    messageAnswer = 1; // OK to the delete question
+    FormMain->ImgBtn15Click();
+    EXPECT_FALSE(QFile::exists(folder + "/f.jpg"));
+    EXPECT_EQ(tileNames().size(), 6);
 }
 
 TEST_F(Import, CancelPartWayKeepsWhatWasMadeOffView) {

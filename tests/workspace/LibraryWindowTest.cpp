@@ -47,8 +47,8 @@ TEST_F(Library, ShowingAPhotoFillsThePreviewAndTheInfoLine) {
 TEST_F(Library, AFailedShowSelectsWhatIsHighlighted) {
     const QString folder = makeFolder("A", {"a.jpg", "c.jpg"});
     writeBytes(folder + "/b.jpg", "garbage");
-    loadFolder(folder); // b cannot be read: c, a
-    ASSERT_EQ(tileNames(), (QStringList{"c.jpg", "a.jpg"}));
+    loadFolder(folder); // b cannot be decoded: its tile stays empty
+    ASSERT_EQ(tileNames(), (QStringList{"c.jpg", "b.jpg", "a.jpg"}));
     FormMain->ShowThumbnail(tile("a.jpg"));
     // c is damaged after its tile was made.
     writeBytes(folder + "/c.jpg", "damaged since");
@@ -65,7 +65,7 @@ TEST_F(Library, AFailedShowSelectsWhatIsHighlighted) {
     FormMain->ImgBtn15Click();
     EXPECT_FALSE(QFile::exists(folder + "/c.jpg"));
     EXPECT_TRUE(QFile::exists(folder + "/a.jpg"));
-    EXPECT_EQ(tileNames(), QStringList{"a.jpg"});
+    EXPECT_EQ(tileNames(), (QStringList{"b.jpg", "a.jpg"}));
 }
 
 TEST_F(Library, KeysMoveClampCheckAndScroll) {
@@ -254,6 +254,43 @@ TEST_F(Library, CopyIntoThePhotosOwnFolderLeavesThemIntact) {
     FormMain->ImgBtn3Click();
     EXPECT_TRUE(FormMain->photoList->isEmpty());
     EXPECT_EQ(FormMain->curFolder, empty);
+}
+
+// Two cards both hold IMG_0001.JPG, and the target has files of its own: no
+// copy replaces a file without the customer's Yes.
+TEST_F(Library, CopyAsksBeforeReplacingAFileOfTheSameName) {
+    const QString a = makeFolder("A", {}), b = makeFolder("B", {});
+    writePicture(a + "/IMG_0001.JPG", {40, 30}, Qt::red);
+    writePicture(a + "/IMG_0002.JPG", {40, 30}, Qt::red);
+    writePicture(b + "/IMG_0001.JPG", {40, 30}, Qt::blue);
+    const QByteArray fromA = readBytes(a + "/IMG_0001.JPG");
+    const QByteArray fromB = readBytes(b + "/IMG_0001.JPG");
+    const auto question = [](const QString& name, const QString& from) {
+        return QStringLiteral("目标文件夹中已有文件") + name + QStringLiteral("，是否用") + from +
+               QStringLiteral("替换它？");
+    };
+    for (const int answer : {int(fx::mrNo), int(fx::mrYes)}) {
+        SCOPED_TRACE(answer);
+        const QString target =
+            makeFolder(answer == fx::mrNo ? "TNo" : "TYes", {"IMG_0002.JPG"}, {10, 10});
+        const QByteArray own = readBytes(target + "/IMG_0002.JPG");
+        loadFolder(a);
+        FormMain->ImgBtn4Click();
+        loadFolder(b); // B's photo, then A's IMG_0002 and IMG_0001
+        FormMain->ImgBtn4Click();
+        messages.clear();
+        messageAnswer = answer;
+        folderAnswer = target;
+        FormMain->ImgBtn3Click();
+        // A name this copy wrote counts as taken, like the target's own file.
+        EXPECT_EQ(messages, (QStringList{question("IMG_0002.JPG", a + "/IMG_0002.JPG"),
+                                         question("IMG_0001.JPG", a + "/IMG_0001.JPG")}));
+        EXPECT_EQ(readBytes(target + "/IMG_0001.JPG"), answer == fx::mrNo ? fromB : fromA);
+        EXPECT_EQ(readBytes(target + "/IMG_0002.JPG"),
+                  answer == fx::mrNo ? own : readBytes(a + "/IMG_0002.JPG"));
+        EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"IMG_0001.JPG", "IMG_0002.JPG"}));
+    }
 }
 
 TEST_F(Library, SlideShowRunsInDisplayOrderAndWraps) {

@@ -1,10 +1,14 @@
+#include "common/PictureFixtures.h"
 #include "common/TempDir.h"
+#include "platform/Exception.h"
 #include "platform/VirtualKey.h"
 #include "workspace/AdjustMath.h"
 #include "workspace/FolderScan.h"
 #include "workspace/InfoLine.h"
 #include "workspace/LibraryGrid.h"
 #include "workspace/LibraryKeys.h"
+#include "workspace/PanelSettings.h"
+#include "workspace/RewriteGuard.h"
 #include "workspace/SlideOrder.h"
 #include "workspace/ZoomSteps.h"
 
@@ -181,4 +185,33 @@ TEST(SlideOrder, RunsFromTheFirstAndWraps) {
     EXPECT_EQ(SlideOrder::next({false, false}, index), -1);
     index = 99; // past the end: back to the first
     EXPECT_EQ(SlideOrder::next(three, index), 0);
+}
+
+// The print panels turn the photo's file too: the same files are refused
+// there, and the file stays as it was.
+TEST(PanelSettings, RotationRefusesFilesHoldingMoreThanOnePictureAt8Bits) {
+    TempDir dir;
+    fixtures::writeAnimatedGif(dir.file("anim.gif"), 2);
+    fixtures::writeTiff(dir.file("pages.tif"), 3);
+    fixtures::writeTiff(dir.file("deep.tif"), 1, 16);
+    for (const char* name : {"anim.gif", "pages.tif", "deep.tif"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.file(name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        try {
+            PanelSettings::rotateFile(path, true, PanelSettings::Save::Corrected);
+            ADD_FAILURE() << "rotated";
+        } catch (const fx::EFCreateError& e) {
+            EXPECT_EQ(e.message(), RewriteGuard::refusal(name));
+        }
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+    }
+    fixtures::writeTiff(dir.file("one.tif"), 1);
+    EXPECT_EQ(
+        PanelSettings::rotateFile(dir.file("one.tif"), true, PanelSettings::Save::Corrected).size(),
+        QSize(6, 8));
 }

@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+
+namespace fx {
+
+// Why a file could not be read or written, in the customer's words, from the
+// system's error number (errno): the disk is full, there is no permission,
+// the file or folder is gone, the name is too long. Every message about a
+// failed file operation takes its cause from here.
+QString fileErrorCause(int systemError);
+
+// The system's error number for a failed write of `bytes` bytes to `path`.
+// Libraries that wrap the system calls do not always leave errno telling:
+// then the place itself is asked (folder gone, name too long, no right to
+// write there, too little space); failing that, `lastError` stands.
+int writeErrorOf(const QString& path, int lastError, qint64 bytes = 0);
+
+// The same for a failed read of `path`: gone, a folder, or not readable.
+int readErrorOf(const QString& path, int lastError);
+
+// The messages that name a file: the name once and whole, then the cause.
+QString openFailureText(const QString& path, const QString& cause);
+QString saveFailureText(const QString& path, const QString& cause);
+
+} // namespace fx

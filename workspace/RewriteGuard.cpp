@@ -1,0 +1,16 @@
+#include "workspace/RewriteGuard.h"
+
+#include "platform/Exception.h"
+#include "platform/image/ImageIO.h"
+
+QString RewriteGuard::refusal(const QString& photo) {
+    return QStringLiteral("图片") + photo +
+           QStringLiteral(
+               "含有多幅画面或每个颜色超过 8 位的色深，保存修改会丢失其余画面或色彩层次，"
+               "因此不能编辑。");
+}
+
+void RewriteGuard::check(const fx::SaveParams& params, const QString& photo) {
+    if (params.losesOnRewrite())
+        throw fx::EFCreateError(refusal(photo));
+}

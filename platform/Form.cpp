@@ -1,5 +1,6 @@
 #include "platform/Form.h"
 
+#include "platform/FrameHints.h"
 #include "platform/Skin.h"
 #include "platform/WindowMessage.h"
 
@@ -118,6 +119,9 @@ bool Form::event(QEvent* e) {
 
 void Form::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    // The native window exists but is not yet mapped.
+    if (!e->spontaneous())
+        applyFrameHints(this);
     if (!e->spontaneous())
         FormShow();
 }

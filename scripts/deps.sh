@@ -1,7 +1,7 @@
 # Sourced by scripts/run and scripts/test: installs what a bare Debian 12 lacks.
 FOTOLUX_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev
+    qt6-base-dev libxcb1-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev
     libgsoap-dev gsoap
     libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libgif-dev
     libgtest-dev libbenchmark-dev

@@ -56,9 +56,9 @@ constexpr SlotPlaces kSlot[2] = {
      {185, 108},
      {185, 134},
      {5, 162},
-     {30, 160},
-     {123, 162},
-     {148, 162},
+     {31, 160},
+     {120, 162},
+     {146, 162},
      {193, 162},
      {219, 162},
      {5, 30}},
@@ -168,6 +168,9 @@ void TFormMain::buildPrintSlot(int n) {
     s.suggestCaption = makeLabel(g, QString(), QStringLiteral("建议"));
 
     s.sizeList = makeSizeList(g, name("bsSkinComboBox", 2 + n));
+    // The panels' lists are narrow: the text keeps less padding than the
+    // skin gives wider lists.
+    s.sizeList->setStyleSheet(QStringLiteral("QComboBox { padding: 1px 2px; }"));
     PanelSettings::onSizePicked(s.sizeList, s.panel, [this, n] { sizeListChange(n); });
     s.quantity = makeQuantity(g, name("bsSkinSpinEdit", 1 + n));
     QObject::connect(s.quantity, &QSpinBox::valueChanged, this, [this, n] { quantityChange(n); });
@@ -250,12 +253,13 @@ void TFormMain::placePrintSlot(int n, int mode) {
     moveTo(s.matte, at.matte);
     s.sizeCaption->setGeometry(at.sizeCaption.x, at.sizeCaption.y, 28, 18);
     // Wide enough for "3D-3.75X5" beside the arrow.
-    s.sizeList->setGeometry(at.sizeList.x, at.sizeList.y, 90, 22);
+    s.sizeList->setGeometry(at.sizeList.x, at.sizeList.y, wide ? 90 : 87, 22);
     s.quantityCaption->setGeometry(at.quantityCaption.x, at.quantityCaption.y, 28, 18);
-    s.quantity->setGeometry(at.quantity.x, at.quantity.y, wide ? 56 : 42, 22);
+    // "999" beside the arrows.
+    s.quantity->setGeometry(at.quantity.x, at.quantity.y, wide ? 56 : 45, 22);
     s.suggestCaption->setGeometry(at.suggestCaption.x, at.suggestCaption.y, 28, 18);
     // Ends inside the group's frame ("N/A" is the longest text).
-    s.suggestLabel->setGeometry(at.suggest.x, at.suggest.y, wide ? 30 : 23, 18);
+    s.suggestLabel->setGeometry(at.suggest.x, at.suggest.y, wide ? 30 : 22, 18);
     const QSize box = PrintSizes::cropBox(mode == 2 ? 2 : 1);
     s.panel->setGeometry(QRect(QPoint(at.panel.x, at.panel.y), box));
 }

@@ -20,8 +20,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTest>
@@ -312,6 +314,41 @@ TEST_F(PrintListUse, ApplyToAllKeepsAPrintCancelledOnThePage) {
         EXPECT_EQ(FormMain->printSlot(n).panel->PrintSize(), 8) << n;
         EXPECT_EQ(FormMain->printSlot(n).quantity->value(), 3) << n;
     }
+}
+
+// The 800 layout's bottom row as the skin draws it: the longest size and a
+// three-digit quantity show whole, no text or box runs into its neighbour,
+// and nothing reaches the group's frame.
+TEST_F(PrintListUse, TheNarrowBottomRowShowsEverythingWhole) {
+    TFormMain::PrintSlot& s = FormMain->printSlot(1);
+    s.sizeList->setCurrentIndex(2); // "3D-3.75X5", the longest
+    s.quantity->setValue(999);
+    s.suggestLabel->setText(QStringLiteral("N/A"));
+    QApplication::processEvents();
+    const auto textSpan = [](const QLabel* l) {
+        return std::pair{l->x(), l->x() + l->fontMetrics().horizontalAdvance(l->text())};
+    };
+    const auto boxSpan = [](const QWidget* w) { return std::pair{w->x(), w->x() + w->width()}; };
+    const std::pair<int, int> row[] = {
+        textSpan(s.sizeCaption), boxSpan(s.sizeList),        textSpan(s.quantityCaption),
+        boxSpan(s.quantity),     textSpan(s.suggestCaption), textSpan(s.suggestLabel),
+    };
+    EXPECT_GE(row[0].first, 2);
+    for (size_t i = 1; i < std::size(row); ++i)
+        EXPECT_GT(row[i].first, row[i - 1].second) << i;
+    EXPECT_LT(row[std::size(row) - 1].second, s.group->width() - 1);
+
+    QStyleOptionComboBox combo;
+    combo.initFrom(s.sizeList);
+    combo.editable = false;
+    combo.currentText = s.sizeList->currentText();
+    const QRect field = s.sizeList->style()->subControlRect(
+        QStyle::CC_ComboBox, &combo, QStyle::SC_ComboBoxEditField, s.sizeList);
+    EXPECT_GE(field.width(), s.sizeList->fontMetrics().boundingRect("3D-3.75X5").width());
+    // The edit keeps two pixels each side of its text.
+    const QLineEdit* edit = s.quantity->findChild<QLineEdit*>();
+    ASSERT_TRUE(edit);
+    EXPECT_GE(edit->width(), edit->fontMetrics().boundingRect("999").width() + 4);
 }
 
 // The wide layout and upright photos: a crop window dragged on a fit panel

@@ -9,6 +9,11 @@
 
 namespace fx::codec {
 
+std::mutex& heavyDecodeLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 void checkDimensions(qint64 width, qint64 height) {
     if (width <= 0 || height <= 0)
         throw Told<EFOpenError>(QStringLiteral("图片没有像素（%1 × %2）").arg(width).arg(height));

@@ -2,6 +2,7 @@
 // Shared by the codec files of fximage; not for use outside platform/image.
 #include "platform/image/ImageIO.h"
 #include <cstddef>
+#include <mutex>
 
 class QIODevice;
 
@@ -79,6 +80,10 @@ QByteArray encodeBmp(const QImage& image, const SaveParams& params);
 // The EXIF block as it goes into a written file: without the embedded
 // preview, which would still show the picture as it was before the edit.
 QByteArray exifToWrite(const SaveParams& params);
+
+// Held by a thumbnail decode that needs the whole file or picture in memory,
+// so loads on every core make such thumbnails one at a time.
+std::mutex& heavyDecodeLock();
 
 // Dots per inch from dots per metre and back, rounded.
 int dpiFromDpm(double dotsPerMetre);

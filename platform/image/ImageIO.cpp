@@ -193,6 +193,9 @@ QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize)
     } catch (const std::bad_alloc&) {
         throw EFOpenError(openFailureText(path, fileErrorCause(ENOMEM)));
     }
+    // Other formats are read whole and decoded at full size: such thumbnails
+    // are made one at a time, so loads on every core hold at most one file.
+    const std::lock_guard oneAtATime(codec::heavyDecodeLock());
     const QByteArray data = readOpened(reader, path);
     try {
         QImage image = decode(data, format, nullptr);

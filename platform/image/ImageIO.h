@@ -76,7 +76,10 @@ public:
     // decoded at 1/2, 1/4 or 1/8 scale, the smallest that keeps the larger
     // side at least maxSide; other formats are decoded and scaled to maxSide
     // on the larger side. A picture smaller than maxSide comes back whole.
-    // fullSize receives the picture's real size.
+    // fullSize receives the picture's real size. Made on several threads at
+    // once, a JPEG is read as it is decoded; thumbnails that need a whole file
+    // or picture in memory (other formats, progressive or huge JPEGs) are
+    // made one at a time.
     static QImage loadThumbnail(const QString& path, int maxSide, QSize* fullSize = nullptr);
 
     // The same on bytes in memory (errors carry no file name).

@@ -18,6 +18,7 @@
 // jpeglib.h first: jerror.h needs its types.
 #include <jerror.h>
 #include <memory>
+#include <mutex>
 
 namespace fx::codec {
 namespace {
@@ -33,6 +34,8 @@ constexpr int ExifPreambleSize = 6;
 constexpr char XmpPreamble[] = "http://ns.adobe.com/xap/1.0/"; // with its terminator
 constexpr int XmpPreambleSize = 29;
 constexpr int MaxMarkerPayload = 65533;
+// Above this a thumbnail's own picture (before the last scaling) is large.
+constexpr qint64 HeavyThumbnailBytes = 8 * 1024 * 1024;
 
 struct ErrorManager {
     jpeg_error_mgr pub;
@@ -419,6 +422,15 @@ QImage decode(const Input& in, SaveParams* params, int thumbSide, QSize* fullSiz
                 break;
             }
         }
+    }
+    // Read from a file, this is a thumbnail made beside others on every core.
+    // A progressive file needs all its coefficients in memory, and a huge
+    // picture a large output even scaled: those are made one at a time.
+    std::unique_lock<std::mutex> heavy;
+    if (in.device) {
+        const qint64 outBytes = (width + denom - 1) / denom * ((height + denom - 1) / denom) * 4;
+        if (d.info.progressive_mode || outBytes > HeavyThumbnailBytes)
+            heavy = std::unique_lock(heavyDecodeLock());
     }
     if (!startDecoding(d, denom, thumbSide > 0))
         d.fail();

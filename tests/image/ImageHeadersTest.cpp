@@ -147,9 +147,7 @@ TEST(ImageHeaders, AbsurdSizesAreRefusedInEveryFormat) {
 // A progressive (SOF2) grey 16 x 12 JPEG, its size then rewritten.
 QByteArray progressiveJpegWithSize(int width, int height) {
     const std::vector<unsigned char> row(16, 128);
-    return withSize(libjpegFile(16, 12, 1, JCS_GRAYSCALE, row.data(), {},
-                                [](jpeg_compress_struct* info) { jpeg_simple_progression(info); }),
-                    width, height);
+    return withSize(libjpegFile(16, 12, 1, JCS_GRAYSCALE, row.data(), {}, true), width, height);
 }
 
 // Sizes within the limits that the few bytes of the file cannot hold: each is

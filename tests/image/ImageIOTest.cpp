@@ -14,9 +14,11 @@
 #include <QSet>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace fx;
 using namespace imagetest;
@@ -386,6 +388,32 @@ TEST(ImageIO, ThumbnailReadsLargeJpegsInPiecesAndRefusesCutOnes) {
         writeAll(dir.file("cut.jpg"), whole.left(qsizetype(whole.size() * part)));
         EXPECT_THROW(ImageIO::loadThumbnail(dir.file("cut.jpg"), 72), EFOpenError) << part;
     }
+}
+
+// A library load makes thumbnails on every core at once; those that need a
+// whole file or picture in memory (progressive JPEG, other formats) wait for
+// each other, and every one still comes out right.
+TEST(ImageIO, ThumbnailsMadeOnManyThreadsAtOnce) {
+    TempDir dir;
+    std::vector<unsigned char> row(640 * 3);
+    for (size_t i = 0; i < row.size(); ++i)
+        row[i] = static_cast<unsigned char>(i * 7);
+    writeAll(dir.file("progressive.jpg"), libjpegFile(640, 480, 3, JCS_RGB, row.data(), {}, true));
+    ImageIO::save(ImageOps::stretched(sample(), QSize(800, 600)), dir.file("plain.jpg"));
+    ImageIO::save(ImageOps::stretched(sample(), QSize(300, 200)), dir.file("picture.png"));
+    const struct {
+        const char* name;
+        QSize thumb;
+    } files[] = {
+        {"progressive.jpg", {80, 60}}, {"plain.jpg", {100, 75}}, {"picture.png", {72, 48}}};
+
+    std::vector<std::future<QSize>> made;
+    for (int i = 0; i < 24; ++i)
+        made.push_back(std::async(std::launch::async, [&, i] {
+            return ImageIO::loadThumbnail(dir.file(files[i % 3].name), 72).size();
+        }));
+    for (int i = 0; i < 24; ++i)
+        EXPECT_EQ(made[size_t(i)].get(), files[i % 3].thumb) << files[i % 3].name;
 }
 
 TEST(ImageIO, ThumbnailUsesDctScalingAndReportsFullSize) {

@@ -114,6 +114,9 @@ bool FolderChooser::execute(QWidget* owner) {
         dlg.setFileMode(QFileDialog::Directory);
         dlg.setOption(QFileDialog::ShowDirsOnly, true);
         dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+        // Names only: the detail view dates its columns in the system's
+        // language, which is not the client's.
+        dlg.setViewMode(QFileDialog::List);
         ok = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
         if (ok)
             chosen = dlg.selectedFiles().first();

@@ -13,6 +13,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <system_error>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -39,8 +40,13 @@ public:
         : decode_(std::move(decode)), results_(size_t(count)), done_(size_t(count), false) {
         const int threads = std::max(QThread::idealThreadCount(), 1);
         window_ = qsizetype(threads) * 4;
-        for (int t = 0; t < threads && t < count; ++t)
-            threads_.push_back(std::async(std::launch::async, [this] { run(); }));
+        for (int t = 0; t < threads && t < count; ++t) {
+            try {
+                threads_.push_back(std::async(std::launch::async, [this] { run(); }));
+            } catch (const std::system_error&) {
+                break; // no more threads to be had: fewer decode, or take() itself
+            }
+        }
     }
     ~DecodeAhead() {
         {
@@ -54,6 +60,8 @@ public:
     DecodeAhead& operator=(const DecodeAhead&) = delete;
 
     Decoded take(qsizetype i) {
+        if (threads_.empty())
+            return decode_(i);
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return bool(done_[size_t(i)]); });
         Decoded d = std::move(results_[size_t(i)]);

@@ -69,6 +69,25 @@ TEST_F(Import, ThumbnailsOfScaledJpegsKeepTheRealSize) {
     EXPECT_EQ(tall->PrintMode, 3);
 }
 
+// Decoded on every core, far more pictures than decodes in flight: every
+// one comes in, in listing order, each with its own thumbnail.
+TEST_F(Import, ALargeFolderComesInWholeAndInOrder) {
+    const QString folder = makeFolder("large", {});
+    QStringList listed;
+    for (int i = 0; i < 70; ++i) {
+        const QString name = QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+        writePicture(folder + "/" + name, {100 + i, 50});
+        listed.prepend(name);
+    }
+    loadFolder(folder);
+    ASSERT_EQ(tileNames(), listed);
+    for (int i = 0; i < 70; i += 23) {
+        SMyShape* t = tile(QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+        EXPECT_EQ(t->maxPixel(), 100 + i);
+        EXPECT_EQ(t->Glyph().size(), QSize(72, 50 * 72 / (100 + i)));
+    }
+}
+
 TEST_F(Import, CheckedPhotosAreKeptBehindTheNewFolder) {
     const QString a = makeFolder("A", {"a1.jpg", "a2.jpg", "a3.jpg"});
     const QString b = makeFolder("B", {"b1.jpg", "b2.jpg", "b3.jpg", "b4.jpg", "b5.jpg"});

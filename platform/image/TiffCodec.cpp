@@ -114,6 +114,10 @@ public:
             return;
         TIFFOpenOptionsSetErrorHandlerExtR(options, captureError, &messages_);
         TIFFOpenOptionsSetWarningHandlerExtR(options, ignoreWarning, nullptr);
+        // No single buffer of libtiff's (a strip, a tile, a tag's values)
+        // may take more than the picture itself could.
+        if (mode[0] == 'r')
+            TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(decodeBudget(qint64(size(io)))));
         tif_ = TIFFClientOpenExt("picture", mode, io, read, write, seek, closeNothing, size, map,
                                  unmap, options);
         TIFFOpenOptionsFree(options);

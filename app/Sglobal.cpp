@@ -65,7 +65,10 @@ void freePriceList() {
 
 void freeGlobals() {
     releaseServiceContext();
-    // The records still listed are not freed one by one: the process ends.
+    freeRecords(areaList);
+    freeRecords(shipStyleList);
+    freeRecords(priceList);
+    freeRecords(uploadFileList);
     delete areaList;
     delete shipStyleList;
     delete priceList;

@@ -5,12 +5,12 @@
 #include "order/TableReader.h"
 #include "platform/Exception.h"
 #include "platform/FileError.h"
+#include "platform/FileReader.h"
 #include "platform/TextCodec.h"
 #include "service/ServiceCalls.h"
 #include "service/ServiceContext.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -115,19 +115,9 @@ QList<area_struct*> cityRows(int provinceId) {
 
 void loadLocalPriceFile() {
     const QString path = workFile(QStringLiteral("printprice.xml"));
-    QFile f(path);
-    errno = 0;
-    if (!f.open(QIODevice::ReadOnly))
-        throw fx::EFOpenError(
-            fx::openFailureText(path, fx::fileErrorCause(fx::readErrorOf(path, errno))));
     // A table never needs more bytes than characters times four (UTF-8);
     // anything larger is refused before it is read.
-    const qint64 cap = qint64(fx::maxTableChars) * 4;
-    if (f.size() > cap)
-        throw fx::EFOpenError(fx::openFailureText(path, QStringLiteral("文件太大")));
-    const QByteArray bytes = f.read(cap + 1);
-    if (bytes.size() > cap)
-        throw fx::EFOpenError(fx::openFailureText(path, QStringLiteral("文件太大")));
+    const QByteArray bytes = fx::FileReader::readAll(path, qint64(fx::maxTableChars) * 4);
     const QList<printprice_struct> rows = fx::readPriceTable(fx::decodeTableFile(bytes));
     freePriceList();
     appendRows(priceList, rows);

@@ -2,11 +2,13 @@
 
 #include "platform/Exception.h"
 #include "platform/TextCodec.h"
+#include "service/MarkupScanner.h"
 
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <climits>
 
 namespace fx {
 
@@ -35,6 +37,13 @@ QList<Row> readRows(const QString& text) {
     if (text.size() > maxTableChars)
         fail(QStringLiteral("内容过长"));
 
+    // The reader looks for duplicates among a start tag's attributes, in
+    // time growing with the square of their number: tags with more than a
+    // row's worth are refused before it sees them.
+    MarkupScanner markup({maxRowFields, maxRowFields, INT_MAX, INT_MAX});
+    if (!markup.feed(text.utf16(), size_t(text.size())))
+        fail(QStringLiteral("元素的属性过多"));
+
     QXmlStreamReader xml(text);
     // No DTD is allowed, so only the five predefined entities and character
     // references can occur; anything else is an error of the reader.
@@ -46,6 +55,7 @@ QList<Row> readRows(const QString& text) {
     QString fieldText;
     bool inField = false;
     bool sawRoot = false;
+    int fields = 0; // child elements of the open row
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::DTD:
@@ -57,9 +67,12 @@ QList<Row> readRows(const QString& text) {
             if (rowDepth == 0 && isRowName(xml.name())) {
                 rowDepth = depth;
                 row.clear();
+                fields = 0;
                 for (const QXmlStreamAttribute& a : xml.attributes())
                     keepField(row, a.name().toString().toUpper(), a.value().toString());
             } else if (rowDepth && depth == rowDepth + 1) {
+                if (++fields > maxRowFields)
+                    fail(QStringLiteral("一条记录的字段过多"));
                 fieldName = xml.name().toString().toUpper();
                 fieldText.clear();
                 inField = true;

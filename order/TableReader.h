@@ -24,7 +24,9 @@
 //   rejects the table; a missing optional one is 0. Money may not be negative.
 // - text fields are taken as they stand, missing ones are empty.
 // - bounded: at most maxTableChars characters, maxTableRows rows,
-//   maxFieldChars characters per field and maxTableDepth nested elements; a
+//   maxFieldChars characters per field, maxRowFields fields per row (as
+//   children, and as attributes of any element) and maxTableDepth nested
+//   elements, so reading takes time in proportion to the text; a
 //   document type declaration is refused, so no entity is ever expanded.
 // A rejected table throws fx::Exception with a short description; nothing is
 // returned, so the caller's lists stay as they were.
@@ -43,6 +45,7 @@ inline constexpr qsizetype maxTableChars = 4 * 1024 * 1024;
 inline constexpr int maxTableRows = 20000;
 inline constexpr int maxFieldChars = 1024;
 inline constexpr int maxTableDepth = 16;
+inline constexpr int maxRowFields = 64;
 
 // Throw fx::Exception when the text is not a readable table (see above).
 // An empty or blank text is not a table.

@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/FileError.h"
+#include "platform/FileReader.h"
 #include "platform/TextCodec.h"
 
 #include <QFile>
@@ -70,11 +71,18 @@ void Registry::writeString(const QString& name, const QString& value) {
 
 namespace {
 
+// A settings file is a few lines; one that cannot be read (missing, no
+// regular file, far too large) counts as empty, so the defaults hold.
+constexpr qint64 MaxIniBytes = 1 << 20;
+
 QList<QByteArray> readLines(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    try {
+        bytes = FileReader::readAll(path, MaxIniBytes);
+    } catch (const EFOpenError&) {
         return {};
-    QList<QByteArray> lines = f.readAll().split('\n');
+    }
+    QList<QByteArray> lines = bytes.split('\n');
     for (QByteArray& l : lines)
         if (l.endsWith('\r'))
             l.chop(1);

@@ -2,6 +2,9 @@
 
 #include <sys/socket.h>
 
+#include "service/MarkupScanner.h"
+
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -32,15 +35,103 @@ constexpr unsigned maxReplyNesting = 64;
 constexpr long maxReplyText = 16L * 1024 * 1024;
 constexpr ULONG64 maxReplyBytes = 32ULL * 1024 * 1024;
 
-// The engine keeps only pointers to the proxy texts, and the calls release
-// its managed memory, so the texts live here, one set per context.
-struct ProxyTexts {
-    std::string host;
-    std::string user;
-    std::string password;
+// What a reply may carry. Ours carry a handful of each; past these the
+// engine's look-ups (attributes of an element, namespaces, id and href
+// resolution) would take time growing with the square or the cube of the
+// count, on the caller's thread and after the last byte came in.
+constexpr fx::MarkupScanner::Limits replyMarkupLimits{64, 256, 256, 256};
+
+// Per context: the proxy texts (the engine keeps only pointers to them, and
+// the calls release its managed memory), and the clock and markup count of
+// the call under way, which the send and receive hooks below consult.
+struct ContextState {
+    std::string proxyHost;
+    std::string proxyUser;
+    std::string proxyPassword;
+    std::chrono::milliseconds idle{fx::ServiceTimeouts{}.idle};
+    std::chrono::milliseconds whole{fx::ServiceTimeouts{}.whole};
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    bool silent = false; // the line already stayed silent for an idle time-out
+    fx::MarkupScanner reply{replyMarkupLimits};
 };
-std::mutex proxyMutex;
-std::map<const struct soap*, ProxyTexts> proxyTexts;
+std::mutex stateMutex;
+std::map<const struct soap*, ContextState> contextStates;
+
+// The engine's own socket functions, which the hooks below wrap.
+SOAP_SOCKET (*engineOpen)(struct soap*, const char*, const char*, int) = nullptr;
+int (*engineSend)(struct soap*, const char*, size_t) = nullptr;
+size_t (*engineRecv)(struct soap*, char*, size_t) = nullptr;
+
+int engineTimeout(std::chrono::milliseconds t);
+
+// Every call opens its own connection: the call's clock starts here.
+SOAP_SOCKET openCall(struct soap* soap, const char* endpoint, const char* host, int port) {
+    {
+        std::lock_guard lock(stateMutex);
+        ContextState& state = contextStates[soap];
+        state.deadline = std::chrono::steady_clock::now() + state.whole;
+        state.silent = false;
+        state.reply = fx::MarkupScanner(replyMarkupLimits);
+    }
+    return engineOpen(soap, endpoint, host, port);
+}
+
+// How long the next wait may last: the idle time-out, cut to what is left of
+// the call's whole time. Zero when the call is over.
+std::chrono::milliseconds nextWait(struct soap* soap) {
+    std::lock_guard lock(stateMutex);
+    const ContextState& state = contextStates[soap];
+    if (state.silent)
+        return {};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        state.deadline - std::chrono::steady_clock::now());
+    return std::max(std::chrono::milliseconds(0), std::min(state.idle, left));
+}
+
+size_t receiveWithinCall(struct soap* soap, char* s, size_t n) {
+    const auto wait = nextWait(soap);
+    if (wait.count() <= 0) {
+        soap->errnum = 0;
+        return 0;
+    }
+    const int idle = soap->recv_timeout;
+    soap->recv_timeout = engineTimeout(wait);
+    const auto start = std::chrono::steady_clock::now();
+    const size_t got = engineRecv(soap, s, n);
+    soap->recv_timeout = idle;
+    std::lock_guard lock(stateMutex);
+    ContextState& state = contextStates[soap];
+    // The engine reads on after a time-out in places (the rest of an HTTP
+    // header line): one silence ends the call, not one per read.
+    if (got == 0 && std::chrono::steady_clock::now() - start >= wait)
+        state.silent = true;
+    if (got > 0 && !state.reply.feed(s, got)) {
+        soap->errnum = 0;
+        return 0;
+    }
+    return got;
+}
+
+// Sends in pieces, so that a peer that reads slowly but steadily is still
+// held to the call's whole time.
+int sendWithinCall(struct soap* soap, const char* s, size_t n) {
+    constexpr size_t piece = 16 * 1024;
+    while (n > 0) {
+        const auto wait = nextWait(soap);
+        if (wait.count() <= 0)
+            return soap->error = SOAP_EOF;
+        const size_t count = std::min(n, piece);
+        const int idle = soap->send_timeout;
+        soap->send_timeout = engineTimeout(wait);
+        const int err = engineSend(soap, s, count);
+        soap->send_timeout = idle;
+        if (err)
+            return err;
+        s += count;
+        n -= count;
+    }
+    return SOAP_OK;
+}
 
 // The engine copies everything it sends through its 64 KB buffer. An upload
 // block goes out from the caller's memory instead: what is buffered is
@@ -85,6 +176,10 @@ void initServiceContext() {
 
 void releaseServiceContext() {
     fx::clearServiceProxy(&serviceContext);
+    {
+        std::lock_guard lock(stateMutex);
+        contextStates.erase(&serviceContext);
+    }
     soap_destroy(&serviceContext);
     soap_end(&serviceContext);
     soap_done(&serviceContext);
@@ -97,6 +192,15 @@ void configureServiceContext(struct soap* soap, const ServiceTimeouts& timeouts)
     setServiceTimeouts(soap, timeouts);
     soap->socket_flags = MSG_NOSIGNAL;
     soap->ffiltersend = sendLargeDirectly;
+    // The same for every context: the engine's defaults, set by soap_init.
+    if (!engineOpen) {
+        engineOpen = soap->fopen;
+        engineSend = soap->fsend;
+        engineRecv = soap->frecv;
+    }
+    soap->fopen = openCall;
+    soap->fsend = sendWithinCall;
+    soap->frecv = receiveWithinCall;
     // Requests share no values, so there is nothing to write by reference;
     // this spares the engine a walk over its reference table per message.
     // Output only: replies may still refer to values by href.
@@ -115,26 +219,37 @@ void setServiceTimeouts(struct soap* soap, const ServiceTimeouts& timeouts) {
     soap->send_timeout = engineTimeout(timeouts.idle);
     soap->recv_timeout = engineTimeout(timeouts.idle);
     soap->transfer_timeout = 0;
+    std::lock_guard lock(stateMutex);
+    ContextState& state = contextStates[soap];
+    state.idle = timeouts.idle;
+    state.whole = timeouts.whole;
 }
 
 void setServiceProxy(struct soap* soap, const std::string& host, int port, const std::string& user,
                      const std::string& password) {
-    std::lock_guard lock(proxyMutex);
-    ProxyTexts& texts = proxyTexts[soap];
-    texts = ProxyTexts{host, user, password};
-    soap->proxy_host = texts.host.empty() ? nullptr : texts.host.c_str();
+    std::lock_guard lock(stateMutex);
+    ContextState& texts = contextStates[soap];
+    texts.proxyHost = host;
+    texts.proxyUser = user;
+    texts.proxyPassword = password;
+    soap->proxy_host = texts.proxyHost.empty() ? nullptr : texts.proxyHost.c_str();
     soap->proxy_port = port;
-    soap->proxy_userid = texts.user.empty() ? nullptr : texts.user.c_str();
-    soap->proxy_passwd = texts.password.empty() ? nullptr : texts.password.c_str();
+    soap->proxy_userid = texts.proxyUser.empty() ? nullptr : texts.proxyUser.c_str();
+    soap->proxy_passwd = texts.proxyPassword.empty() ? nullptr : texts.proxyPassword.c_str();
 }
 
 void clearServiceProxy(struct soap* soap) {
-    std::lock_guard lock(proxyMutex);
+    std::lock_guard lock(stateMutex);
     soap->proxy_host = nullptr;
     soap->proxy_port = 0;
     soap->proxy_userid = nullptr;
     soap->proxy_passwd = nullptr;
-    proxyTexts.erase(soap);
+    const auto it = contextStates.find(soap);
+    if (it != contextStates.end()) {
+        it->second.proxyHost.clear();
+        it->second.proxyUser.clear();
+        it->second.proxyPassword.clear();
+    }
 }
 
 int attachUploadBlock(struct soap* soap, const char* data, std::size_t size) {

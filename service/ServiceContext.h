@@ -30,18 +30,24 @@ void releaseServiceContext();
 
 namespace fx {
 
-// How long a call may wait. Idle times, not the whole exchange: a send or a
-// receive fails when the line stays silent that long, so an upload block on
-// a slow line still gets through as long as it moves.
+// How long a call may wait. A send or a receive fails when the line stays
+// silent for the idle time (once per call: a second silence is not waited
+// for), so an upload block on a slow line still gets through as long as it
+// moves. The whole call, from connecting to the reply's last byte, ends after
+// `whole` however the bytes trickle in. Five minutes carry the largest
+// exchange, a 100 KB upload block or a table reply of a few hundred KB, over
+// a line of 2 KB/s (a poor mobile link), with room to spare.
 struct ServiceTimeouts {
     std::chrono::milliseconds connect{20000};
     std::chrono::milliseconds idle{60000};
+    std::chrono::milliseconds whole{300000};
 };
 
 // Gives an initialised context what every call relies on: the service's
 // namespace table, the time-outs, sends that never raise SIGPIPE, and
 // bounds on what a reply may make the engine hold (nesting, text length,
-// message size).
+// message size) or do (attributes on one element, namespace declarations,
+// ids and hrefs: a reply past these fails as if cut off).
 void configureServiceContext(struct soap* soap, const ServiceTimeouts& timeouts = {});
 void setServiceTimeouts(struct soap* soap, const ServiceTimeouts& timeouts);
 

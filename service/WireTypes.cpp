@@ -168,8 +168,11 @@ bool nextHasLocalName(struct soap* soap, const char* tag) {
 std::string* readText(struct soap* soap, const char* tag, std::string* s, int typeId) {
     if ((tag && !nextHasLocalName(soap, tag)) || soap_element_begin_in(soap, nullptr, 1, nullptr))
         return nullptr;
+    // soap_id_enter may write soap->id itself: it gets a copy (the engine
+    // would otherwise copy the text onto itself when an id repeats).
+    const std::string id = soap->id;
     s = static_cast<std::string*>(
-        soap_id_enter(soap, soap->id, s, typeId, sizeof(std::string), nullptr, nullptr,
+        soap_id_enter(soap, id.c_str(), s, typeId, sizeof(std::string), nullptr, nullptr,
                       typeId == SOAP_TYPE_xsd__string ? newText : newNamedText, nullptr));
     if (!s)
         return nullptr;
@@ -193,8 +196,9 @@ template <class T>
 T* readValue(struct soap* soap, T* p, int typeId, int (*parse)(const char*, T*)) {
     if (soap_element_begin_in(soap, nullptr, 0, nullptr))
         return nullptr;
+    const std::string id = soap->id; // a copy, as in readText
     p = static_cast<T*>(
-        soap_id_enter(soap, soap->id, p, typeId, sizeof(T), nullptr, nullptr, nullptr, nullptr));
+        soap_id_enter(soap, id.c_str(), p, typeId, sizeof(T), nullptr, nullptr, nullptr, nullptr));
     if (!p)
         return nullptr;
     if (*soap->href == '#') {

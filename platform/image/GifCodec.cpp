@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <gif_lib.h>
+#include <memory>
 #include <vector>
 
 namespace fx::codec {
@@ -63,10 +64,14 @@ private:
     GifFileType* gif_ = nullptr;
 };
 
+using Frame = std::unique_ptr<GifByteType[]>;
+
 // Interlaced rows come in four passes: every 8th from 0, every 8th from 4,
-// every 4th from 2, every 2nd from 1.
-std::vector<GifByteType> readFrame(const Decoder& d, int width, int height, bool interlaced) {
-    std::vector<GifByteType> frame(size_t(width) * size_t(height));
+// every 4th from 2, every 2nd from 1. The buffer is not cleared first: its
+// memory is only taken up as rows really arrive, so a file that ends early
+// costs what it held.
+Frame readFrame(const Decoder& d, int width, int height, bool interlaced) {
+    Frame frame = std::make_unique_for_overwrite<GifByteType[]>(size_t(width) * size_t(height));
     const auto line = [&](int y) {
         d.check(DGifGetLine(d.get(), &frame[size_t(y) * width], width));
     };
@@ -91,11 +96,15 @@ QRgb colourOf(const ColorMapObject* map, int index) {
     return qRgb(c.Red, c.Green, c.Blue);
 }
 
-QImage compose(const GifFileType* gif, const std::vector<GifByteType>& frame, int transparent) {
+QSize screenOf(const GifFileType* gif) {
+    return QSize(gif->SWidth > 0 ? gif->SWidth : gif->Image.Width,
+                 gif->SHeight > 0 ? gif->SHeight : gif->Image.Height);
+}
+
+QImage compose(const GifFileType* gif, const Frame& frame, int transparent) {
     const GifImageDesc& desc = gif->Image;
-    const int width = gif->SWidth > 0 ? gif->SWidth : desc.Width;
-    const int height = gif->SHeight > 0 ? gif->SHeight : desc.Height;
-    checkDimensions(width, height);
+    const int width = screenOf(gif).width();
+    const int height = screenOf(gif).height();
     QImage image =
         allocate(width, height, transparent >= 0 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (transparent >= 0)
@@ -166,7 +175,12 @@ QImage decodeGif(const QByteArray& data, SaveParams* params) {
         if (type == IMAGE_DESC_RECORD_TYPE) {
             d.check(DGifGetImageDesc(gif));
             const GifImageDesc& desc = gif->Image;
+            // Both the frame (a byte a pixel) and the screen it is drawn on
+            // must fit what the file can hold, before either is allocated.
+            const QSize screen = screenOf(gif);
             checkDimensions(desc.Width, desc.Height);
+            checkFits(screen.width(), screen.height(), data.size(), 4,
+                      qint64(desc.Width) * desc.Height);
             const auto frame = readFrame(d, desc.Width, desc.Height, desc.Interlace);
             QImage image = compose(gif, frame, transparent);
             if (params)

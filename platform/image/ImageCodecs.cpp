@@ -2,6 +2,7 @@
 #include "platform/Exception.h"
 #include "platform/image/Exif.h"
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,25 @@ void checkDimensions(qint64 width, qint64 height) {
     if (width > ImageIO::MaxSide || height > ImageIO::MaxSide ||
         width * height > ImageIO::MaxPixels)
         throw Told<EFOpenError>(QStringLiteral("图片太大（%1 × %2 像素）").arg(width).arg(height));
+}
+
+qint64 decodeBudget(qint64 fileBytes) {
+    return std::max(FreeDecodeBytes, std::max<qint64>(fileBytes, 0) * DecodeBytesPerFileByte);
+}
+
+void checkFits(qint64 width, qint64 height, qint64 fileBytes, qint64 bytesPerPixel,
+               qint64 extraBytes) {
+    checkDimensions(width, height);
+    if (width * height * bytesPerPixel + extraBytes > decodeBudget(fileBytes))
+        failTooShort(width, height, fileBytes);
+}
+
+void failTooShort(qint64 width, qint64 height, qint64 fileBytes) {
+    throw Told<EFOpenError>(
+        QStringLiteral("文件只有 %1 字节，装不下它声明的 %2 × %3 像素，文件已损坏")
+            .arg(fileBytes)
+            .arg(width)
+            .arg(height));
 }
 
 QImage allocate(int width, int height, QImage::Format format) {

@@ -18,6 +18,21 @@ public:
 
 // Throws EFOpenError before anything is allocated for a picture this size.
 void checkDimensions(qint64 width, qint64 height);
+// The memory a decoder may spend on one picture: any picture up to
+// FreeDecodeBytes, beyond that no more than DecodeBytesPerFileByte for each
+// byte of the file. A real photo holds far more than a byte of file for every
+// few hundred bytes of pixels; a damaged file of a few hundred bytes that
+// declares 30000 x 13333 pixels does not, and must not get gigabytes.
+constexpr qint64 FreeDecodeBytes = qint64(256) << 20;
+constexpr qint64 DecodeBytesPerFileByte = 256;
+qint64 decodeBudget(qint64 fileBytes);
+// checkDimensions, then throws EFOpenError when a picture this size would
+// take more than decodeBudget(fileBytes), counting bytesPerPixel for each
+// pixel and extraBytes beside.
+void checkFits(qint64 width, qint64 height, qint64 fileBytes, qint64 bytesPerPixel = 4,
+               qint64 extraBytes = 0);
+// The error for a file too short for the picture it declares.
+[[noreturn]] void failTooShort(qint64 width, qint64 height, qint64 fileBytes);
 // A picture of that size and format; EFOpenError when memory runs out.
 QImage allocate(int width, int height, QImage::Format format);
 // RGB32 or ARGB32, whichever keeps the picture's transparency.

@@ -1,6 +1,7 @@
 #include "platform/image/ImageIO.h"
 #include "platform/Exception.h"
 #include "platform/FileError.h"
+#include "platform/FileReader.h"
 #include "platform/image/ImageCodecs.h"
 #include <QFile>
 #include <QFileInfo>
@@ -29,28 +30,6 @@ QString openFailure(const QString& path, const Exception& e) {
     return openFailureText(path, pictureReason(e, QStringLiteral("图片数据已损坏或不完整")));
 }
 
-void openFile(QFile& file, const QString& path) {
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(openFailureText(path, fileErrorCause(readErrorOf(path, errno))));
-    if (file.size() > MaxFileBytes)
-        throw EFOpenError(openFailureText(path, QStringLiteral("文件太大")));
-}
-
-QByteArray readOpened(QFile& file, const QString& path) {
-    errno = 0;
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EFOpenError(openFailureText(path, fileErrorCause(readErrorOf(path, errno))));
-    return data;
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    openFile(file, path);
-    return readOpened(file, path);
-}
-
 // What the bytes say they are, when they say it clearly.
 ImageFormat sniff(const QByteArray& data) {
     if (data.startsWith("\xFF\xD8\xFF"))
@@ -66,14 +45,30 @@ ImageFormat sniff(const QByteArray& data) {
     return ImageFormat::Unknown;
 }
 
-ImageFormat contentFormat(const QString& path, const QByteArray& data) {
-    const ImageFormat byContent = sniff(data);
-    const ImageFormat byName = ImageIO::formatOf(path);
-    if (byContent != ImageFormat::Unknown)
-        return byContent;
-    if (byName == ImageFormat::Unknown)
-        throw codec::Told<EFOpenError>(NotAPicture);
-    return byName;
+// The header decides, before the bulk of the file is read: every format we
+// read starts with its signature, so a file without one is no picture
+// whatever its name, and reading all of it first would only cost memory.
+// Only regular files are read (FileReader).
+ImageFormat formatOfOpened(FileReader& file, const QString& path) {
+    if (file.size() > MaxFileBytes)
+        throw EFOpenError(openFailureText(path, QStringLiteral("文件太大")));
+    const ImageFormat format = sniff(file.peek(32));
+    if (format == ImageFormat::Unknown)
+        throw EFOpenError(openFailureText(path, NotAPicture));
+    return format;
+}
+
+QByteArray readOpened(FileReader& file, const QString& path) {
+    QByteArray data = file.read(MaxFileBytes + 1);
+    if (data.size() > MaxFileBytes)
+        throw EFOpenError(openFailureText(path, QStringLiteral("文件太大")));
+    return data;
+}
+
+QByteArray readPicture(const QString& path, ImageFormat* format) {
+    FileReader file(path);
+    *format = formatOfOpened(file, path);
+    return readOpened(file, path);
 }
 
 struct Codec {
@@ -138,9 +133,10 @@ QByteArray ImageIO::encode(const QImage& image, ImageFormat format, const SavePa
 }
 
 QImage ImageIO::load(const QString& path, SaveParams* params) {
-    const QByteArray data = readFile(path);
+    ImageFormat format = ImageFormat::Unknown;
+    const QByteArray data = readPicture(path, &format);
     try {
-        return decode(data, contentFormat(path, data), params);
+        return decode(data, format, params);
     } catch (const EFOpenError& e) {
         throw EFOpenError(openFailure(path, e));
     } catch (const std::bad_alloc&) {
@@ -183,11 +179,15 @@ void ImageIO::save(const QImage& image, const QString& path, const SaveParams& p
 QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize) {
     // A library load decodes on every core at once: a JPEG is read as it is
     // decoded, so no decode holds a whole file.
-    QFile file(path);
-    openFile(file, path);
+    FileReader reader(path);
+    const ImageFormat format = formatOfOpened(reader, path);
     try {
-        if (contentFormat(path, file.peek(32)) == ImageFormat::Jpeg)
+        if (format == ImageFormat::Jpeg) {
+            QFile file;
+            if (!file.open(reader.handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+                throw codec::Told<EFOpenError>(fileErrorCause(errno));
             return codec::decodeJpeg(file, nullptr, std::max(0, maxSide), fullSize);
+        }
     } catch (const EFOpenError& e) {
         throw EFOpenError(openFailure(path, e));
     } catch (const std::bad_alloc&) {
@@ -196,9 +196,8 @@ QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize)
     // Other formats are read whole and decoded at full size: such thumbnails
     // are made one at a time, so loads on every core hold at most one file.
     const std::lock_guard oneAtATime(codec::heavyDecodeLock());
-    const QByteArray data = readOpened(file, path);
+    const QByteArray data = readOpened(reader, path);
     try {
-        const ImageFormat format = contentFormat(path, data);
         QImage image = decode(data, format, nullptr);
         if (fullSize)
             *fullSize = image.size();

@@ -59,8 +59,9 @@ public:
     // .tif .tiff, .gif, .bmp .dib.
     static ImageFormat formatOf(const QString& path);
 
-    // Reads a picture. A file whose content is plainly of another supported
-    // format than its extension says is read as what it is. Throws
+    // Reads a picture. The content decides the format, whatever the extension
+    // says; a file that starts like none of them is refused unread. Only
+    // regular files are read (see FileReader). Throws
     // fx::EFOpenError naming the file when it cannot be read or decoded, and
     // for pictures beyond MaxSide a side or MaxPixels in all.
     static QImage load(const QString& path, SaveParams* params = nullptr);

@@ -9,6 +9,7 @@
 #include "platform/image/ImageCodecs.h"
 #include <QIODevice>
 #include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -153,6 +154,7 @@ struct Input {
     unsigned long size = 0;
     DeviceSource* device = nullptr;
     QIODevice* from = nullptr;
+    qint64 bytes = 0; // the whole file's size, what its pictures are held to
 };
 
 bool readHeader(Decoder& d, const Input& in, bool wantMarkers) {
@@ -160,6 +162,8 @@ bool readHeader(Decoder& d, const Input& in, bool wantMarkers) {
         return false;
     d.created = true;
     jpeg_create_decompress(&d.info);
+    // Without a backing store libjpeg fails, rather than allocates, past this.
+    d.info.mem->max_memory_to_use = long(std::min<qint64>(decodeBudget(in.bytes), LONG_MAX));
     if (in.device)
         attachDevice(*in.device, *in.from, d.info);
     else
@@ -176,6 +180,31 @@ bool readHeader(Decoder& d, const Input& in, bool wantMarkers) {
     if (wantMarkers && !jpeg_read_icc_profile(&d.info, &d.icc, &d.iccLength))
         d.iccLength = 0;
     return true;
+}
+
+// A Huffman-coded scan spends at least one bit on every block of its
+// components, so the first scan alone bounds the blocks a file can describe.
+// Arithmetic coding can go below a bit; decodeBudget covers those files.
+bool holdsFirstScan(const jpeg_decompress_struct& info, qint64 fileBytes) {
+    if (info.arith_code || info.Ss != 0)
+        return true;
+    qint64 blocks = 0;
+    for (int i = 0; i < info.comps_in_scan; ++i)
+        blocks += qint64(info.cur_comp_info[i]->width_in_blocks) *
+                  info.cur_comp_info[i]->height_in_blocks;
+    return blocks <= fileBytes * 8;
+}
+
+// A progressive file keeps every coefficient until its last scan: two bytes
+// for each of the 64 in every block.
+qint64 coefficientBytes(const jpeg_decompress_struct& info) {
+    if (!info.progressive_mode)
+        return 0;
+    qint64 bytes = 0;
+    for (int i = 0; i < info.num_components; ++i)
+        bytes += qint64(info.comp_info[i].width_in_blocks) * info.comp_info[i].height_in_blocks *
+                 qint64(sizeof(JBLOCK));
+    return bytes;
 }
 
 bool startDecoding(Decoder& d, unsigned int denom, bool fast) {
@@ -376,7 +405,11 @@ QImage decode(const Input& in, SaveParams* params, int thumbSide, QSize* fullSiz
     if (!readHeader(d, in, params != nullptr))
         d.fail();
     const qint64 width = d.info.image_width, height = d.info.image_height;
+    // Thumbnails too are refused what the full picture would be refused.
     checkDimensions(width, height);
+    if (!holdsFirstScan(d.info, in.bytes))
+        failTooShort(width, height, in.bytes);
+    checkFits(width, height, in.bytes, 4, coefficientBytes(d.info));
     if (fullSize)
         *fullSize = QSize(int(width), int(height));
 
@@ -418,6 +451,7 @@ QImage decodeJpeg(const QByteArray& data, SaveParams* params, int thumbSide, QSi
     Input in;
     in.data = reinterpret_cast<const unsigned char*>(data.constData());
     in.size = static_cast<unsigned long>(data.size());
+    in.bytes = data.size();
     return decode(in, params, thumbSide, fullSize);
 }
 
@@ -427,6 +461,7 @@ QImage decodeJpeg(QIODevice& device, SaveParams* params, int thumbSide, QSize* f
     Input in;
     in.device = source.get();
     in.from = &device;
+    in.bytes = device.size();
     return decode(in, params, thumbSide, fullSize);
 }
 

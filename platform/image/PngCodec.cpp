@@ -72,6 +72,14 @@ bool readInfo(Reader& r) {
         return false;
     png_set_read_fn(r.png, &r.source, readFromMemory);
     png_set_user_limits(r.png, ImageIO::MaxSide, ImageIO::MaxSide);
+    // A chunk states its own length: without a limit a few bytes claiming a
+    // 2 GB text chunk make libpng allocate that much. Text we never use is
+    // skipped unread; other ancillary chunks (ICC profiles, EXIF) get room
+    // for any real one.
+    static constexpr png_byte Unused[] = "tEXt\0zTXt\0iTXt\0sPLT\0";
+    png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, Unused, 4);
+    png_set_chunk_malloc_max(r.png, 16u << 20);
+    png_set_chunk_cache_max(r.png, 1000);
     png_set_benign_errors(r.png, 1);
     png_read_info(r.png, r.info);
     int colour = 0;
@@ -198,7 +206,7 @@ QImage decodePng(const QByteArray& data, SaveParams* params) {
         throw EFOpenError(QStringLiteral("Not enough memory to read the picture."));
     if (!readInfo(r))
         throw EFOpenError(QString::fromLocal8Bit(r.failure.message));
-    checkDimensions(r.width, r.height);
+    checkFits(r.width, r.height, data.size(), 4, qint64(r.height) * qint64(sizeof(png_bytep)));
     if (png_get_rowbytes(r.png, r.info) != size_t(r.width) * 4)
         throw EFOpenError(QStringLiteral("Unsupported PNG pixel layout."));
 

@@ -223,7 +223,8 @@ QImage decodeTiff(const QByteArray& data, SaveParams* params) {
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) ||
         !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height))
         throw EFOpenError(handle.reason("The file gives no picture size."));
-    checkDimensions(width, height);
+    // The picture, and libtiff's strip or tile buffer of up to as much again.
+    checkFits(width, height, data.size(), 8);
     char why[1024] = "";
     if (!TIFFRGBAImageOK(tif, why))
         throw EFOpenError(QString::fromLocal8Bit(why));

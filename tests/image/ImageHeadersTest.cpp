@@ -1,9 +1,11 @@
 // Files made by hand: layouts our writers never produce, and headers that
 // claim absurd sizes (refused before any pixel memory is taken).
 #include "ImageTestUtil.h"
+#include "common/TempDir.h"
 #include "platform/Exception.h"
 #include "platform/image/ImageIO.h"
 
+#include <QFile>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <vector>
@@ -98,14 +100,20 @@ QByteArray gifHeaderOnly(int width, int height) {
     return b;
 }
 
-QByteArray jpegWithSize(int width, int height) {
-    QByteArray b = ImageIO::encode(sample(), ImageFormat::Jpeg);
-    const qsizetype sof = b.indexOf("\xff\xc0");
+// The JPEG with another size written in its frame header (SOF0 or SOF2).
+QByteArray withSize(QByteArray b, int width, int height) {
+    qsizetype sof = b.indexOf("\xff\xc0");
+    if (sof < 0)
+        sof = b.indexOf("\xff\xc2");
     b[sof + 5] = char(height >> 8);
     b[sof + 6] = char(height & 0xff);
     b[sof + 7] = char(width >> 8);
     b[sof + 8] = char(width & 0xff);
     return b;
+}
+
+QByteArray jpegWithSize(int width, int height) {
+    return withSize(ImageIO::encode(sample(), ImageFormat::Jpeg), width, height);
 }
 
 TEST(ImageHeaders, AbsurdSizesAreRefusedInEveryFormat) {
@@ -133,6 +141,87 @@ TEST(ImageHeaders, AbsurdSizesAreRefusedInEveryFormat) {
         } catch (const EFOpenError& e) {
             SUCCEED() << e.message().toStdString();
         }
+    }
+}
+
+// A progressive (SOF2) grey 16 x 12 JPEG, its size then rewritten.
+QByteArray progressiveJpegWithSize(int width, int height) {
+    const std::vector<unsigned char> row(16, 128);
+    return withSize(libjpegFile(16, 12, 1, JCS_GRAYSCALE, row.data(), {}, true), width, height);
+}
+
+// Sizes within the limits that the few bytes of the file cannot hold: each is
+// refused on its header, before memory for the pixels is taken (the message
+// names the file size, where a failed decode would name the damage).
+TEST(ImageHeaders, SizesTheFileCannotHoldAreRefusedBeforeDecoding) {
+    const int w = 30000, h = 13333;
+    QByteArray wideScreenGif = gifHeaderOnly(w, h);
+    wideScreenGif[20] = 1; // the frame itself is 1 x 1 at (0, 0) on the huge screen
+    wideScreenGif[21] = 0;
+    wideScreenGif[22] = 1;
+    wideScreenGif[23] = 0;
+    const struct {
+        const char* name;
+        ImageFormat format;
+        QByteArray bytes;
+    } cases[] = {
+        {"jpeg baseline", ImageFormat::Jpeg, jpegWithSize(w, h)},
+        {"jpeg progressive", ImageFormat::Jpeg, progressiveJpegWithSize(w, h)},
+        {"jpeg square", ImageFormat::Jpeg, jpegWithSize(9000, 9000)},
+        {"png", ImageFormat::Png,
+         pngHeaderOnly(w, h) + QByteArray("\0\0\0\x02IDAT\x78\x9c\0\0\0\0", 14)},
+        {"tiff", ImageFormat::Tiff, tiffHeaderOnly(w, h)},
+        {"gif", ImageFormat::Gif, gifHeaderOnly(w, h)},
+        {"gif screen", ImageFormat::Gif, wideScreenGif},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.bytes.size(), 4096);
+        try {
+            ImageIO::decode(c.bytes, c.format);
+            ADD_FAILURE() << "decoded";
+        } catch (const EFOpenError& e) {
+            EXPECT_TRUE(e.message().contains(QString::number(c.bytes.size())))
+                << e.message().toStdString();
+        }
+    }
+    // The same bound holds for a thumbnail, which decodes a JPEG at 1/8.
+    TempDir dir;
+    QFile f(dir.file("huge.jpg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(progressiveJpegWithSize(w, h));
+    f.close();
+    EXPECT_THROW(ImageIO::loadThumbnail(dir.file("huge.jpg"), 160), EFOpenError);
+    // An honest file of ordinary size is untouched by the bound.
+    EXPECT_EQ(ImageIO::decode(progressiveJpegWithSize(16, 12), ImageFormat::Jpeg).size(),
+              QSize(16, 12));
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& data, quint32 declared) {
+    QByteArray body(type);
+    body += data;
+    QByteArray b;
+    be32(b, declared);
+    b += body;
+    be32(b, quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
+    return b;
+}
+
+// A chunk states its own length; a text chunk claiming 2 GB in a file of a
+// few hundred bytes fails on the missing bytes, and real text chunks (which
+// the client never uses) do not get in the way of the picture.
+TEST(ImageHeaders, PngTextChunksAreSkippedAndTheirLengthsNotTrusted) {
+    const QByteArray png = ImageIO::encode(sample(), ImageFormat::Png);
+    const qsizetype idat = png.indexOf("IDAT") - 4;
+    const QByteArray head = png.left(idat), tail = png.mid(idat);
+    const QByteArray text = pngChunk("tEXt", QByteArray("Comment\0hello", 13), 13);
+    const QByteArray ztxt = pngChunk("zTXt", QByteArray("Comment\0\0", 9), 9);
+    EXPECT_EQ(maxDiff(ImageIO::decode(head + text + ztxt + tail, ImageFormat::Png), sample()), 0);
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "iCCP"}) {
+        SCOPED_TRACE(type);
+        const QByteArray liar = head + pngChunk(type, QByteArray(200, 'x'), 0x7fffffff);
+        EXPECT_LT(liar.size(), 400);
+        EXPECT_THROW(ImageIO::decode(liar, ImageFormat::Png), EFOpenError);
     }
 }
 

@@ -17,6 +17,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace fx;
@@ -141,6 +142,33 @@ TEST(ImageIO, MissingFileAndFailedSavesRaise) {
     EXPECT_THROW(ImageIO::save(sample(), dir.file("no/such/dir/a.jpg")), EFCreateError);
     EXPECT_THROW(ImageIO::save(sample(), dir.file("a.xyz")), EFCreateError);
     EXPECT_THROW(ImageIO::save(QImage(), dir.file("a.png")), EFCreateError);
+}
+
+// Photos come from cards and downloads: a FIFO or a link to a device under a
+// photo's name must fail as a file error at once, not block or read forever,
+// and a file that starts like no picture is refused without reading it all.
+TEST(ImageIO, OnlyRegularPictureFilesAreRead) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.file("fifo.jpg")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.file("zero.jpg")));
+    QFile junk(dir.file("junk.png"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'j'));
+    junk.close();
+    for (const char* name : {"fifo.jpg", "zero.jpg", "junk.png", "."}) {
+        SCOPED_TRACE(name);
+        for (const bool thumbnail : {false, true}) {
+            try {
+                if (thumbnail)
+                    ImageIO::loadThumbnail(dir.file(QString::fromLatin1(name)), 160);
+                else
+                    ImageIO::load(dir.file(QString::fromLatin1(name)));
+                ADD_FAILURE() << "read";
+            } catch (const EFOpenError& e) {
+                EXPECT_TRUE(e.message().contains(dir.file(QString::fromLatin1(name))));
+            }
+        }
+    }
 }
 
 TEST(ImageIO, FailedSaveLeavesTheOldFile) {

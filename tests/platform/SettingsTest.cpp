@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TEST(IniFile, KeepsGbkBytesAndOtherEntries) {
     TempDir tmp;
@@ -48,6 +49,21 @@ TEST(IniFile, MissingFileReadsEmptyAndUnwritableFolderThrows) {
     fx::IniFile missing("/nonexistent-folder/baseinfo.ini");
     EXPECT_EQ(missing.readString("baseinfo", "lastpath"), QString());
     EXPECT_THROW(missing.writeString("baseinfo", "lastpath", "x"), fx::EFCreateError);
+}
+
+// baseinfo.ini is read at start-up: a FIFO or a link to /dev/zero in its
+// place reads as empty (the defaults hold) instead of blocking or reading
+// without end, and a write replaces the FIFO with a real file.
+TEST(IniFile, NoRegularFileReadsEmpty) {
+    TempDir tmp;
+    const QString fifo = tmp.file("baseinfo.ini"), zero = tmp.file("zero.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    for (const QString& path : {fifo, zero})
+        EXPECT_EQ(fx::IniFile(path).readString("baseinfo", "lastpath", "none"),
+                  QStringLiteral("none"));
+    fx::IniFile(fifo).writeString("baseinfo", "lastpath", QStringLiteral("/photos"));
+    EXPECT_EQ(fx::IniFile(fifo).readString("baseinfo", "lastpath"), QStringLiteral("/photos"));
 }
 
 TEST(Registry, CreatesTheStoreAndRejectsNonTextValues) {

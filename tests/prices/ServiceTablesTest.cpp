@@ -127,6 +127,19 @@ TEST_F(PricesTest, LocalPriceFile) {
     EXPECT_EQ(priceList->at(1)->PRICE_C, 240);
 }
 
+// A FIFO or a link to a device under the price file's name is a file error
+// at once, not a wait for a writer or a read without end.
+TEST_F(PricesTest, LocalPriceFileThatIsNoFileFailsAsAFileError) {
+    addPrice(1, "kept", 1, 2, 3);
+    const QString path = workFile(QStringLiteral("printprice.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_THROW(loadLocalPriceFile(), fx::EFOpenError);
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+    EXPECT_THROW(loadLocalPriceFile(), fx::EFOpenError);
+    EXPECT_EQ(priceList->at(0)->PRINT_TYPE, "kept");
+}
+
 TEST_F(PricesTest, CostSummaryOfTheUploadList) {
     addPrice(1, "2R", 100, 120, 150);
     addPrice(4, "4R-4X6", 90, 81, 72);

@@ -165,6 +165,31 @@ TEST(TableReader, HostileXmlIsBounded) {
             .isEmpty());
 }
 
+// A row of many attributes or fields is refused before the reader's
+// duplicate checks make it quadratic; rows of ordinary width still read.
+TEST(TableReader, RowsOfManyAttributesOrFieldsAreRefused) {
+    const QString fields = QStringLiteral(
+        "<ID>1</ID><PRINT_TYPE>a</PRINT_TYPE><PRICE_A>1</PRICE_A><PRICE_B>1</PRICE_B>"
+        "<PRICE_C>1</PRICE_C>");
+    QString attributes, children;
+    for (int i = 0; i < 100000; ++i)
+        attributes += QStringLiteral(" a%1='1'").arg(i);
+    for (int i = 0; i < fx::maxRowFields; ++i)
+        children += QStringLiteral("<X%1/>").arg(i);
+    const QString wideRow = QStringLiteral("<t><row%1>%2</row></t>").arg(attributes, fields);
+    const QString wideRoot = QStringLiteral("<t%1><row>%2</row></t>").arg(attributes, fields);
+    EXPECT_TRUE(rejection(wideRow).contains(QStringLiteral("属性过多")));
+    EXPECT_TRUE(rejection(wideRoot).contains(QStringLiteral("属性过多")));
+    EXPECT_TRUE(rejection(QStringLiteral("<t><row>%1%2</row></t>").arg(fields, children))
+                    .contains(QStringLiteral("字段过多")));
+    // Attributes inside quoted values and comments are no attributes.
+    QString quoted = QStringLiteral("<t><!-- a=1 b=2 --><row note='");
+    for (int i = 0; i < 200; ++i)
+        quoted += QStringLiteral("x=1 ");
+    quoted += QStringLiteral("'>%1</row></t>").arg(fields);
+    EXPECT_EQ(fx::readPriceTable(quoted).size(), 1);
+}
+
 TEST(TableReader, DecodesTheLocalFileInUtf8OrGbk) {
     const QString table = QStringLiteral(
         "<printprice><row><ID>1</ID><PRINT_TYPE>五寸</PRINT_TYPE><PRICE_A>1</PRICE_A>"

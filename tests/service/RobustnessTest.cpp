@@ -211,6 +211,90 @@ TEST_F(ServiceTest, HostileRepliesFailOrAreBounded) {
     EXPECT_EQ(text.size(), big.size());
 }
 
+std::string payReplyWithRefs(const std::string& inner, const std::string& after) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><e:Envelope "
+           "xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><e:Body><n:orderPayResponse "
+           "xmlns:n=\"http://DefaultNamespace\">" +
+           inner + "</n:orderPayResponse>" + after + "</e:Body></e:Envelope>";
+}
+
+// Markup whose reading would take the engine time growing with the square or
+// the cube of its size (minutes for a few hundred kilobytes) fails the call
+// as it arrives. Before the bounds each of these read "successfully".
+TEST_F(ServiceTest, RepliesWithTooManyAttributesIdsOrReferencesFail) {
+    std::string chain, attributes, namespaces, ids;
+    for (int i = 0; i < 4000; ++i)
+        chain += "<m id=\"i" + std::to_string(i) + "\" href=\"#i" + std::to_string(i + 1) + "\"/>";
+    chain += "<m id=\"i4000\" xsi:type=\"xsd:string\">end</m>";
+    for (int i = 0; i < 100000; ++i)
+        attributes += " a" + std::to_string(i) + "=\"1\"";
+    for (int i = 0; i < 50000; ++i)
+        namespaces += " xmlns:p" + std::to_string(i) + "=\"urn:" + std::to_string(i) + "\"";
+    for (int i = 0; i < 1000; ++i)
+        ids += "<m id=\"d" + std::to_string(i) + "\" xsi:type=\"xsd:string\">x</m>";
+    const struct {
+        const char* name;
+        std::string body;
+    } cases[] = {
+        {"href chain", payReplyWithRefs("<r href=\"#i0\"/>", chain)},
+        {"attributes", payReplyWithRefs("<r" + attributes + ">x</r>", "")},
+        {"namespaces", payReplyWithRefs("<r" + namespaces + ">x</r>", "")},
+        {"ids", payReplyWithRefs("<r>x</r>", ids)},
+    };
+    login();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stub.scriptRaw(reply200(c.body));
+        std::string text = "old";
+        EXPECT_NE(callOrderPay(ctx(), ep(), nullptr, "alice", 1, text), 0);
+    }
+    // A short chain and a few attributes, as real replies have, still read.
+    stub.scriptRaw(reply200(payReplyWithRefs(
+        "<r a=\"1\" b=\"2\" href=\"#x1\"/>",
+        "<m id=\"x1\" href=\"#x2\"/><m id=\"x2\" xsi:type=\"xsd:string\">ok</m>")));
+    std::string text;
+    EXPECT_EQ(callOrderPay(ctx(), ep(), nullptr, "alice", 1, text), 0);
+    EXPECT_EQ(text, "ok");
+}
+
+// An id given twice: the engine must not be handed its own id buffer (under
+// AddressSanitizer that copy onto itself aborts the client).
+TEST_F(ServiceTest, RepeatedIdsEndTheCallCleanly) {
+    login();
+    for (const char* inner :
+         {"<r id=\"a\" xsi:type=\"xsd:string\">x</r><r id=\"a\">y</r>", "<r href=\"#a\"/>"}) {
+        stub.scriptRaw(
+            reply200(payReplyWithRefs(inner, "<m id=\"a\" xsi:type=\"xsd:string\">1</m><m id=\"a\" "
+                                             "xsi:type=\"xsd:string\">2</m>")));
+        std::string text;
+        callOrderPay(ctx(), ep(), nullptr, "alice", 1, text);
+    }
+    std::string text;
+    EXPECT_EQ(callOrderPay(ctx(), ep(), nullptr, "alice", 1, text), 0);
+}
+
+// A reply that drips just inside the idle time-out still ends with the
+// call's whole time; silence inside the HTTP header costs one idle time-out.
+TEST_F(ServiceTest, DrippingReplyEndsWithTheWholeCallTime) {
+    login();
+    fx::setServiceTimeouts(ctx(), {milliseconds(2000), milliseconds(400), milliseconds(1500)});
+    stub.scriptDrip(reply200(payReplyAround("<r>x</r>")), milliseconds(100));
+    auto start = Clock::now();
+    std::string text;
+    EXPECT_NE(callOrderPay(ctx(), ep(), nullptr, "alice", 1, text), 0);
+    EXPECT_GT(secondsSince(start), 1.4);
+    EXPECT_LT(secondsSince(start), 3.0);
+
+    fx::setServiceTimeouts(ctx(), {milliseconds(2000), milliseconds(1000), milliseconds(60000)});
+    const std::string header = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Le";
+    stub.scriptDrip(header + "ngth: 5\r\n\r\n", milliseconds(0), header.size());
+    start = Clock::now();
+    EXPECT_NE(callOrderPay(ctx(), ep(), nullptr, "alice", 1, text), 0);
+    EXPECT_LT(secondsSince(start), 1.8);
+}
+
 TEST_F(ServiceTest, ContextSurvivesManyCallsAndStartUpTwice) {
     login();
     for (int i = 0; i < 200; ++i) {

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -144,6 +145,13 @@ std::string StubServer::endpoint() const {
 void StubServer::script(Reply reply) {
     std::lock_guard lock(mutex_);
     script_.push_back(reply);
+}
+
+void StubServer::scriptDrip(std::string response, std::chrono::milliseconds pause,
+                            size_t silentAfter) {
+    std::lock_guard lock(mutex_);
+    script_.push_back(Reply::Drip);
+    drips_.push_back({std::move(response), pause, silentAfter});
 }
 
 void StubServer::scriptRaw(std::string response) {
@@ -328,6 +336,7 @@ void StubServer::handle(int fd) {
     const bool complete = readRequest(fd, request);
     Reply reply = Reply::Normal;
     std::string raw;
+    Drip drip{{}, {}, 0};
     {
         std::lock_guard lock(mutex_);
         ++requestCount_;
@@ -340,13 +349,29 @@ void StubServer::handle(int fd) {
                 raw = std::move(raw_.front());
                 raw_.pop_front();
             }
+            if (reply == Reply::Drip && !drips_.empty()) {
+                drip = std::move(drips_.front());
+                drips_.pop_front();
+            }
         }
     }
     if (!complete) {
         ::close(fd);
         return;
     }
-    if (reply == Reply::Stall) {
+    if (reply == Reply::Drip) {
+        const size_t end = std::min(drip.bytes.size(), drip.silentAfter);
+        for (size_t i = 0; i < end && !stopping_; ++i) {
+            if (!sendAll(fd, drip.bytes.data() + i, 1))
+                break;
+            std::this_thread::sleep_for(drip.pause);
+        }
+        if (end == drip.bytes.size()) {
+            ::close(fd);
+            return;
+        }
+    }
+    if (reply == Reply::Stall || reply == Reply::Drip) {
         std::lock_guard lock(mutex_);
         held_.push_back(fd);
         return;

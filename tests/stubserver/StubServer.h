@@ -86,6 +86,7 @@ enum class Reply {
     Stall,                   // reads the request and never answers (connection held until stop)
     DropMidReply, // status line, header fields and half the body, then the connection closes
     Raw,          // the bytes given to scriptRaw, as they stand
+    Drip,         // the bytes given to scriptDrip, one at a time with a pause between
 };
 
 // How reply texts carry bytes above 127.
@@ -130,6 +131,10 @@ public:
 
     void script(Reply reply);
     void scriptRaw(std::string response);
+    // The response one byte at a time, pause after each; after silentAfter
+    // bytes nothing more is sent and the connection is held (as Stall).
+    void scriptDrip(std::string response, std::chrono::milliseconds pause,
+                    size_t silentAfter = std::string::npos);
     void setTextForm(TextForm form);
     // Reads request bodies in chunks with a pause between them: a slow line.
     void setSlowRead(size_t chunkBytes, std::chrono::milliseconds pause);
@@ -169,6 +174,12 @@ private:
     mutable std::mutex mutex_;
     std::deque<Reply> script_;
     std::deque<std::string> raw_;
+    struct Drip {
+        std::string bytes;
+        std::chrono::milliseconds pause;
+        size_t silentAfter;
+    };
+    std::deque<Drip> drips_;
     TextForm textForm_ = TextForm::References;
     size_t slowChunk_ = 0;
     std::chrono::milliseconds slowPause_{0};

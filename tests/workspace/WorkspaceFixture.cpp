@@ -109,7 +109,9 @@ void WorkspaceFixture::loadFolder(const QString& folder) {
 }
 
 void WorkspaceFixture::whenModal(fx::Form* form, std::function<void()> fn) {
-    auto* timer = new QTimer;
+    // A child of the form: when the dialog never opens, the timer ends with
+    // the form at tear-down instead of ticking on into later tests.
+    auto* timer = new QTimer(form);
     timer->setInterval(5);
     QPointer<fx::Form> target(form);
     QObject::connect(timer, &QTimer::timeout, [timer, target, fn] {

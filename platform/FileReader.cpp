@@ -1,0 +1,93 @@
+#include "platform/FileReader.h"
+#include "platform/Exception.h"
+#include "platform/FileError.h"
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fx {
+
+namespace {
+
+QString failure(const QString& path, int systemError) {
+    return openFailureText(path, fileErrorCause(readErrorOf(path, systemError)));
+}
+
+} // namespace
+
+FileReader::FileReader(const QString& path) : path_(path) {
+    const QByteArray name = QFile::encodeName(path);
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    fd_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0)
+        throw EFOpenError(failure(path, errno));
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        throw EFOpenError(openFailureText(path, QStringLiteral("不是普通文件")));
+    }
+    size_ = qint64(st.st_size);
+}
+
+FileReader::~FileReader() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+QByteArray FileReader::read(qint64 maxBytes) {
+    QByteArray out;
+    try {
+        // The file may grow while it is read: the buffer follows what arrives
+        // (one byte past the stated size shows whether it did), up to the bound.
+        out.resize(qsizetype(std::clamp<qint64>(size_ + 1, 0, std::max<qint64>(maxBytes, 0))));
+        qint64 got = 0;
+        for (;;) {
+            if (got == out.size()) {
+                if (got >= maxBytes)
+                    break;
+                out.resize(qsizetype(qMin(maxBytes, got * 2 + (1 << 20))));
+            }
+            const ssize_t n = ::read(fd_, out.data() + got, size_t(out.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                throw EFOpenError(failure(path_, errno));
+            if (n == 0)
+                break;
+            got += n;
+        }
+        out.resize(qsizetype(got));
+    } catch (const std::bad_alloc&) {
+        throw EFOpenError(openFailureText(path_, fileErrorCause(ENOMEM)));
+    }
+    return out;
+}
+
+QByteArray FileReader::peek(qint64 count) {
+    QByteArray out(qsizetype(std::clamp<qint64>(count, 0, 4096)), '\0');
+    ssize_t n;
+    do
+        n = ::pread(fd_, out.data(), size_t(out.size()), 0);
+    while (n < 0 && errno == EINTR);
+    if (n < 0)
+        throw EFOpenError(failure(path_, errno));
+    out.resize(qsizetype(n));
+    return out;
+}
+
+QByteArray FileReader::readAll(const QString& path, qint64 maxBytes) {
+    FileReader file(path);
+    if (file.size() > maxBytes)
+        throw EFOpenError(openFailureText(path, QStringLiteral("文件太大")));
+    QByteArray data = file.read(maxBytes + 1);
+    if (data.size() > maxBytes)
+        throw EFOpenError(openFailureText(path, QStringLiteral("文件太大")));
+    return data;
+}
+
+} // namespace fx

@@ -1,0 +1,38 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+namespace fx {
+
+// Reading files named by the user or found in the work folder. Only regular
+// files are read: a FIFO or a link to a device under a photo's or a settings
+// file's name would otherwise block the caller or feed it without end. The
+// file is opened without blocking, and never more than a stated number of
+// bytes is read. Errors are fx::EFOpenError naming the file.
+class FileReader {
+public:
+    explicit FileReader(const QString& path);
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+    ~FileReader();
+
+    // The open descriptor, for a device reading it as it goes
+    // (QFile::open(handle, ..., DontCloseHandle)).
+    int handle() const { return fd_; }
+    // The size the file had when it was opened.
+    qint64 size() const { return size_; }
+    // Up to maxBytes from where the last read ended; less only at the end.
+    QByteArray read(qint64 maxBytes);
+    // The first count bytes (at most 4096), wherever reading stands.
+    QByteArray peek(qint64 count);
+
+    // The whole file; a file larger than maxBytes is refused unread.
+    static QByteArray readAll(const QString& path, qint64 maxBytes);
+
+private:
+    QString path_;
+    int fd_ = -1;
+    qint64 size_ = 0;
+};
+
+} // namespace fx

@@ -50,14 +50,24 @@ void write(const QString& folder, int count, int width, int height) {
     }
 }
 
-long residentKb() {
+namespace {
+long statusKb(const char* field) {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toLong();
     return -1;
+}
+} // namespace
+
+long residentKb() {
+    return statusKb("VmRSS:");
+}
+
+long peakResidentKb() {
+    return statusKb("VmHWM:");
 }
 
 double nowMs() {

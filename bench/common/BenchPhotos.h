@@ -16,6 +16,8 @@ QString nameOf(int n);
 
 // Resident memory of this process in kB (-1 when unknown).
 long residentKb();
+// The most it has been resident at any time, in kB (-1 when unknown).
+long peakResidentKb();
 
 // Milliseconds since an arbitrary start, for timing.
 double nowMs();

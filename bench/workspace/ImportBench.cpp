@@ -48,8 +48,9 @@ int load(const QString& folder, int rounds) {
     std::printf("heap: %.1f MB in use, %.1f MB free (kept by malloc), %.1f MB mapped\n",
                 mi.uordblks / 1048576.0, mi.fordblks / 1048576.0, mi.hblkhd / 1048576.0);
 #endif
-    std::printf("best %.1f ms; tiles %d; resident %.1f MB (before load %.1f MB)\n", best,
-                int(FormMain->photoList->size()), after / 1024.0, before / 1024.0);
+    std::printf("best %.1f ms; tiles %d; resident %.1f MB (before load %.1f MB); peak %.1f MB\n",
+                best, int(FormMain->photoList->size()), after / 1024.0, before / 1024.0,
+                benchphotos::peakResidentKb() / 1024.0);
     return 0;
 }
 

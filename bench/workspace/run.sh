@@ -57,7 +57,9 @@ if [ ! -f "$many/p4_IMG_0099.jpg" ]; then
         for f in "$photos"/*.jpg; do ln -f "$f" "$many/p${k}_$(basename "$f")"; done
     done
 fi
-mem=$("$bench" load "$many" 1 | tee /dev/stderr | sed -n 's/.*resident \([0-9.]*\) MB.*/\1/p')
+memory=$("$bench" load "$many" 1 | tee /dev/stderr | grep '^best')
+mem=$(sed -n 's/.*resident \([0-9.]*\) MB.*/\1/p' <<<"$memory")
+peak=$(sed -n 's/.*peak \([0-9.]*\) MB.*/\1/p' <<<"$memory")
 
 printf '\n%-44s %10s\n' "100 x 12 MP JPEG (median of $rounds, $(nproc) cores)" "ms"
 printf '%-44s %10.0f\n' "library import (folder to laid-out tiles)" "$ours"
@@ -65,4 +67,5 @@ printf '%-44s %10.0f\n' "djpeg -scale 1/8, $(nproc) at a time" "$djpeg_ms"
 printf '%-44s %10.0f\n' "vipsthumbnail -s 72 (one process)" "$vips_ms"
 printf 'import / djpeg = %.2f (goal <= 1.10); import / vipsthumbnail = %.2f\n' \
     "$(echo "$ours / $djpeg_ms" | bc -l)" "$(echo "$ours / $vips_ms" | bc -l)"
-printf 'resident memory with 500 photos: %s MB (goal < 100)\n' "$mem"
+printf 'resident memory with 500 photos: %s MB (goal < 100); peak during the load %s MB\n' \
+    "$mem" "$peak"

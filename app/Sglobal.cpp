@@ -3,14 +3,12 @@
 #include "app/Records.h"
 #include "platform/Application.h"
 #include "platform/Exception.h"
-#include "platform/FileError.h"
+#include "platform/FileReader.h"
 #include "platform/Shell.h"
 #include "service/ServiceContext.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <cerrno>
 
 QString workPath;
 int screenMode = 0;
@@ -86,10 +84,7 @@ bool deleteDirectoryTree(const QString& path) {
 }
 
 qint64 fileSizeOfPath(const QString& path) {
-    QFile f(path);
-    errno = 0;
-    if (!f.open(QIODevice::ReadOnly))
-        throw fx::EFOpenError(
-            fx::openFailureText(path, fx::fileErrorCause(fx::readErrorOf(path, errno))));
-    return f.size();
+    // Through FileReader: a FIFO under a photo's name would block an open
+    // for reading until some writer came.
+    return fx::FileReader(path).size();
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 class GlobalsFixture : public ::testing::Test {
@@ -58,4 +59,7 @@ TEST_F(GlobalsFixture, FileSizeIsSixtyFourBitAndMissingFilesThrow) {
     big.close();
     EXPECT_EQ(fileSizeOfPath(big.fileName()), size);
     EXPECT_THROW(fileSizeOfPath(tmp.file("missing.jpg")), fx::EFOpenError);
+    // A FIFO under a photo's name fails at once instead of waiting for a writer.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tmp.file("fifo.jpg")).constData(), 0600), 0);
+    EXPECT_THROW(fileSizeOfPath(tmp.file("fifo.jpg")), fx::EFOpenError);
 }

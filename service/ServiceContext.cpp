@@ -5,6 +5,7 @@
 #include "service/MarkupScanner.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <mutex>
 
@@ -48,7 +49,6 @@ struct ContextState {
     std::string proxyHost;
     std::string proxyUser;
     std::string proxyPassword;
-    std::chrono::milliseconds idle{fx::ServiceTimeouts{}.idle};
     std::chrono::milliseconds whole{fx::ServiceTimeouts{}.whole};
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
     bool silent = false; // the line already stayed silent for an idle time-out
@@ -78,18 +78,24 @@ SOAP_SOCKET openCall(struct soap* soap, const char* endpoint, const char* host, 
 
 // How long the next wait may last: the idle time-out, cut to what is left of
 // the call's whole time. Zero when the call is over.
-std::chrono::milliseconds nextWait(struct soap* soap) {
+std::chrono::milliseconds nextWait(struct soap* soap, int engineIdle) {
+    // The engine's own figure (seconds, or microseconds when negative; 0
+    // for ever), so a copied context keeps the time-outs it was given.
+    const std::chrono::milliseconds idle =
+        engineIdle > 0   ? std::chrono::milliseconds(engineIdle * 1000LL)
+        : engineIdle < 0 ? std::chrono::milliseconds(-engineIdle / 1000LL)
+                         : std::chrono::milliseconds::max();
     std::lock_guard lock(stateMutex);
     const ContextState& state = contextStates[soap];
     if (state.silent)
         return {};
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         state.deadline - std::chrono::steady_clock::now());
-    return std::max(std::chrono::milliseconds(0), std::min(state.idle, left));
+    return std::max(std::chrono::milliseconds(0), std::min(idle, left));
 }
 
 size_t receiveWithinCall(struct soap* soap, char* s, size_t n) {
-    const auto wait = nextWait(soap);
+    const auto wait = nextWait(soap, soap->recv_timeout);
     if (wait.count() <= 0) {
         soap->errnum = 0;
         return 0;
@@ -117,7 +123,7 @@ size_t receiveWithinCall(struct soap* soap, char* s, size_t n) {
 int sendWithinCall(struct soap* soap, const char* s, size_t n) {
     constexpr size_t piece = 16 * 1024;
     while (n > 0) {
-        const auto wait = nextWait(soap);
+        const auto wait = nextWait(soap, soap->send_timeout);
         if (wait.count() <= 0)
             return soap->error = SOAP_EOF;
         const size_t count = std::min(n, piece);
@@ -160,7 +166,7 @@ int engineTimeout(std::chrono::milliseconds t) {
     if (ms <= 0)
         return -1000;
     if (ms % 1000 == 0 || ms > 1000000)
-        return static_cast<int>((ms + 999) / 1000);
+        return static_cast<int>(std::min<long long>((ms + 999) / 1000, INT_MAX));
     return static_cast<int>(-ms * 1000);
 }
 
@@ -221,7 +227,6 @@ void setServiceTimeouts(struct soap* soap, const ServiceTimeouts& timeouts) {
     soap->transfer_timeout = 0;
     std::lock_guard lock(stateMutex);
     ContextState& state = contextStates[soap];
-    state.idle = timeouts.idle;
     state.whole = timeouts.whole;
 }
 

@@ -21,15 +21,20 @@ QString failure(const QString& path, int systemError) {
 
 FileReader::FileReader(const QString& path) : path_(path) {
     const QByteArray name = QFile::encodeName(path);
+    const QString notAFile = openFailureText(path, QStringLiteral("不是普通文件"));
+    // Devices are not even opened (opening some has effects of its own); the
+    // check is made again on what was opened, in case the name changed hands.
+    struct stat st {};
+    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw EFOpenError(notAFile);
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     fd_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd_ < 0)
         throw EFOpenError(failure(path, errno));
-    struct stat st {};
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd_);
         fd_ = -1;
-        throw EFOpenError(openFailureText(path, QStringLiteral("不是普通文件")));
+        throw EFOpenError(notAFile);
     }
     size_ = qint64(st.st_size);
 }

@@ -7,7 +7,8 @@
 TFormPrice::TFormPrice() : fx::Form(nullptr, true) {
     setObjectName(QStringLiteral("FormPrice"));
     setWindowTitle(QStringLiteral("详细价格清单"));
-    setWindowFlags(Qt::Dialog | captionFlags(fx::CaptionButtons::Close));
+    setWindowFlags(Qt::Dialog);
+    setCaptionButtons(fx::CaptionButtons::Close);
     setClientSize(516, 360);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));

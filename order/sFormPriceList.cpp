@@ -7,7 +7,8 @@
 TFormPriceList::TFormPriceList() : fx::Form(nullptr, true) {
     setObjectName(QStringLiteral("FormPriceList"));
     setWindowTitle(QStringLiteral("价格列表"));
-    setWindowFlags(Qt::Dialog | captionFlags(fx::CaptionButtons::Close));
+    setWindowFlags(Qt::Dialog);
+    setCaptionButtons(fx::CaptionButtons::Close);
     setClientSize(422, 229);
     bsSkinListView1 = new QTreeWidget(this);
     bsSkinListView1->setObjectName(QStringLiteral("bsSkinListView1"));

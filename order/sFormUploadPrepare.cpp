@@ -13,7 +13,7 @@ TFormUploadPrepare::TFormUploadPrepare() : fx::Form(nullptr, true) {
     setObjectName(QStringLiteral("FormUploadPrepare"));
     setWindowTitle(QStringLiteral("准备上传"));
     setClientSize(351, 117);
-    setFixedSize(351, 117);
+    setFixedClientSize(351, 117);
     setCaptionButtons(fx::CaptionButtons::SystemMenu);
 
     bsSkinGauge1 = new fx::Gauge(this);

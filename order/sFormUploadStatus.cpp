@@ -42,7 +42,7 @@ TFormUploadStatus::TFormUploadStatus(QWidget* owner) : fx::Form(owner, true) {
     setObjectName(QStringLiteral("FormUploadStatus"));
     setWindowTitle(QStringLiteral("上传进度"));
     setClientSize(465, 285);
-    setFixedSize(465, 285);
+    setFixedClientSize(465, 285);
     // No close box: Finish and Cancel are the ways out.
     setCaptionButtons(fx::CaptionButtons::None);
     centreOnScreen();

@@ -88,9 +88,9 @@ template <class T> void addRowItem(fx::SkinComboBox* box, const QString& text, T
 TFormUploadWizard::TFormUploadWizard() : fx::Form(nullptr, true) {
     setObjectName(QStringLiteral("FormUploadWizard"));
     setWindowTitle(QStringLiteral("冲印向导"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
-                   captionFlags(fx::CaptionButtons::Close));
-    setFixedSize(413, 269);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    setCaptionButtons(fx::CaptionButtons::Close);
+    setFixedClientSize(413, 269);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kBackground);

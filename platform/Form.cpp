@@ -2,8 +2,10 @@
 
 #include "platform/FrameHints.h"
 #include "platform/Skin.h"
+#include "platform/SkinCaption.h"
 #include "platform/WindowMessage.h"
 
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -13,9 +15,59 @@
 namespace fx {
 
 Form::Form(QWidget* parent, bool skinned)
-    : QWidget(parent, Qt::Window | captionFlags(CaptionButtons::SystemMenu)) {
-    if (skinned)
+    : QWidget(parent, Qt::Window | captionFlags(CaptionButtons::SystemMenu)),
+      buttons_(CaptionButtons::SystemMenu) {
+    if (skinned) {
         Skin::apply(this);
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            useSkinCaption();
+    }
+}
+
+void Form::useSkinCaption() {
+    if (caption_)
+        return;
+    // Made before the subclass builds its controls, so its client sizes
+    // already count the caption.
+    const QSize client = size();
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("SkinClient"));
+    client_->installEventFilter(this);
+    caption_ = new SkinCaption(this);
+    resize(client.width(), client.height() + SkinCaption::Height);
+    adoptChildren();
+}
+
+void Form::adoptChildren() {
+    if (!caption_)
+        return;
+    // Every control is placed from the client's top left corner, so each
+    // child moves into the client area keeping its position.
+    const auto kids = children();
+    for (QObject* o : kids) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w == client_ || w == caption_ || w->isWindow())
+            continue;
+        const bool hidden = w->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
+                            w->testAttribute(Qt::WA_WState_Hidden);
+        w->setParent(client_);
+        if (!hidden)
+            w->show();
+    }
+}
+
+void Form::setClientSize(int width, int height) {
+    resize(width, height + (caption_ ? SkinCaption::Height : 0));
+}
+
+void Form::setFixedClientSize(int width, int height) {
+    setFixedSize(width, height + (caption_ ? SkinCaption::Height : 0));
+}
+
+QRect Form::clientRect() const {
+    if (!caption_)
+        return rect();
+    return QRect(0, SkinCaption::Height, width(), qMax(0, height() - SkinCaption::Height));
 }
 
 Qt::WindowFlags Form::captionFlags(CaptionButtons buttons) {
@@ -38,7 +90,22 @@ Qt::WindowFlags Form::captionFlags(CaptionButtons buttons) {
 }
 
 void Form::setCaptionButtons(CaptionButtons buttons) {
-    setWindowFlags((windowFlags() & Qt::WindowType_Mask) | captionFlags(buttons));
+    buttons_ = buttons;
+    const Qt::WindowFlags caption = Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                    Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                                    Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint;
+    setWindowFlags((windowFlags() & ~caption) | captionFlags(buttons));
+    if (caption_)
+        caption_->setButtons(captionButtons());
+}
+
+CaptionButtons Form::captionButtons() const {
+    const Qt::WindowFlags f = windowFlags();
+    if (f & Qt::WindowMinimizeButtonHint)
+        return CaptionButtons::SystemMenuMinimize;
+    if (!(f & Qt::WindowCloseButtonHint))
+        return CaptionButtons::None;
+    return buttons_ == CaptionButtons::Close ? CaptionButtons::Close : CaptionButtons::SystemMenu;
 }
 
 Form::~Form() {
@@ -105,6 +172,18 @@ bool Form::event(QEvent* e) {
         }
     }
     switch (e->type()) {
+    case QEvent::ChildAdded:
+        // A control made after the window was built joins the client area
+        // once it is complete.
+        if (caption_ && static_cast<QChildEvent*>(e)->child()->isWidgetType())
+            QMetaObject::invokeMethod(
+                this, [this] { adoptChildren(); }, Qt::QueuedConnection);
+        break;
+    case QEvent::WindowTitleChange:
+    case QEvent::WindowIconChange:
+        if (caption_)
+            caption_->updateCaption();
+        break;
     case QEvent::WindowActivate:
         FormActivate();
         break;
@@ -117,17 +196,35 @@ bool Form::event(QEvent* e) {
     return QWidget::event(e);
 }
 
+bool Form::eventFilter(QObject* watched, QEvent* e) {
+    // A control that changes its size hint asks its parent to lay out
+    // again; the window lays out its own controls, so it hears of it.
+    if (watched == client_ && e->type() == QEvent::LayoutRequest) {
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(this, &request);
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
 void Form::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    if (caption_ && !e->spontaneous()) {
+        adoptChildren();
+        caption_->setButtons(captionButtons());
+    }
     // The native window exists but is not yet mapped.
     if (!e->spontaneous())
-        applyFrameHints(this);
+        applyFrameHints(this, caption_ != nullptr);
     if (!e->spontaneous())
         FormShow();
 }
 
 void Form::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
+    if (caption_) {
+        caption_->setGeometry(0, 0, width(), SkinCaption::Height);
+        client_->setGeometry(clientRect());
+    }
     FormResize();
 }
 

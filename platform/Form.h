@@ -5,6 +5,7 @@ class QEventLoop;
 
 namespace fx {
 
+class SkinCaption;
 class WindowMessage;
 
 enum ModalResult : int {
@@ -49,14 +50,31 @@ public:
     int modalResult() const { return modalResult_; }
     void setModalResult(int result);
 
-    // Sets the size of the area inside the frame (the widget itself).
-    void setClientSize(int width, int height) { resize(width, height); }
+    // Sets the size of the area inside the frame: the widget itself, less
+    // the caption bar when the skin draws one.
+    void setClientSize(int width, int height);
+    // The same, for a window whose size the user cannot change.
+    void setFixedClientSize(int width, int height);
+    // Where the children sit: the whole widget, or below the skin's caption.
+    QRect clientRect() const;
     // Centres the window on the primary screen.
     void centreOnScreen();
     // Sets the caption's buttons (a window starts with SystemMenu). The
-    // window keeps its type (window or dialog).
+    // window keeps its type (window or dialog) and its other flags. Only
+    // this says Close alone: Qt's flags give any close box a system menu.
     void setCaptionButtons(CaptionButtons buttons);
     static Qt::WindowFlags captionFlags(CaptionButtons buttons);
+    // The buttons the window's flags name (Qt adds a system menu to any
+    // close box, so a window set to Close alone says so through
+    // setCaptionButtons).
+    CaptionButtons captionButtons() const;
+
+    // Lets the skin draw the caption bar and the window manager only the
+    // border. Skinned windows do this on X11 by themselves; call it before
+    // the window is first shown. The children stay where they were placed,
+    // in a client area below the caption.
+    void useSkinCaption();
+    SkinCaption* skinCaption() const { return caption_; }
 
     // Runs FormCreate once (createForm does this).
     void doCreate();
@@ -78,12 +96,18 @@ protected:
     }
 
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    void adoptChildren();
+
     bool created_ = false;
+    CaptionButtons buttons_;
+    SkinCaption* caption_ = nullptr;
+    QWidget* client_ = nullptr;
     bool destroyed_ = false;
     int modalResult_ = mrNone;
     QEventLoop* modalLoop_ = nullptr;

@@ -10,10 +10,12 @@
 
 namespace fx {
 
-void applyFrameHints(QWidget* window) {
+void applyFrameHints(QWidget* window, bool ownCaption) {
 #ifdef FX_HAVE_XCB
-    if (!window || !window->isWindow() || (window->windowFlags() & Qt::WindowCloseButtonHint) ||
-        (window->windowFlags() & Qt::FramelessWindowHint))
+    if (!window || !window->isWindow() || (window->windowFlags() & Qt::FramelessWindowHint))
+        return;
+    const Qt::WindowFlags flags = window->windowFlags();
+    if (!ownCaption && (flags & Qt::WindowCloseButtonHint))
         return;
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
@@ -32,15 +34,28 @@ void applyFrameHints(QWidget* window) {
 
     // Motif hints: flags, functions, decorations, input mode, status.
     enum : uint32_t { HintFunctions = 1, HintDecorations = 2 };
-    enum : uint32_t { FuncMove = 4 };
+    enum : uint32_t { FuncResize = 2, FuncMove = 4, FuncMinimize = 8, FuncClose = 32 };
     enum : uint32_t { DecorBorder = 2, DecorTitle = 8 };
-    const uint32_t hints[5] = {HintFunctions | HintDecorations, FuncMove, DecorBorder | DecorTitle,
-                               0, 0};
+    uint32_t functions = FuncMove;
+    if (flags & Qt::WindowMinimizeButtonHint)
+        functions |= FuncMinimize;
+    if (flags & Qt::WindowCloseButtonHint)
+        functions |= FuncClose;
+    uint32_t decorations = DecorBorder | DecorTitle;
+    if (ownCaption) {
+        // Border alone: a handle would bring the window manager's title
+        // back with it. A window the user may size can still be sized.
+        decorations = DecorBorder;
+        if (window->minimumSize() != window->maximumSize())
+            functions |= FuncResize;
+    }
+    const uint32_t hints[5] = {HintFunctions | HintDecorations, functions, decorations, 0, 0};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), atom,
                         atom, 32, 5, hints);
     xcb_flush(c);
 #else
     (void)window;
+    (void)ownCaption;
 #endif
 }
 

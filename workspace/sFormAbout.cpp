@@ -15,7 +15,7 @@ TFormAbout::TFormAbout() {
     setWindowTitle(QStringLiteral("关于本软件"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
                    captionFlags(fx::CaptionButtons::SystemMenu));
-    setFixedSize(436, 320);
+    setFixedClientSize(436, 320);
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(-64, 0, 500, 90);

@@ -52,7 +52,7 @@ TFormAdj::TFormAdj() : fx::Form(nullptr, true) {
     setWindowTitle(QStringLiteral("图像调整"));
     setCaptionButtons(fx::CaptionButtons::SystemMenuMinimize);
     setClientSize(360, 243);
-    setFixedSize(360, 243);
+    setFixedClientSize(360, 243);
 
     bsSkinPageControl1 = new fx::PageControl(this);
     bsSkinPageControl1->setObjectName(QStringLiteral("bsSkinPageControl1"));

@@ -8,7 +8,7 @@ TFormAdjConfirm::TFormAdjConfirm() : fx::Form(nullptr, true) {
     setObjectName(QStringLiteral("FormAdjConfirm"));
     setWindowTitle(QStringLiteral("确认图像调整"));
     setClientSize(357, 220);
-    setFixedSize(357, 220);
+    setFixedClientSize(357, 220);
     centreOnScreen();
 
     bsSkinGroupBox1 = new QGroupBox(this);

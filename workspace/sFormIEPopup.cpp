@@ -9,7 +9,7 @@ TFormIEPopup::TFormIEPopup() {
     CppWebBrowser1 = new fx::WebBrowser(this);
     CppWebBrowser1->setObjectName(QStringLiteral("CppWebBrowser1"));
     CppWebBrowser1->onNewWindow = [this] { return CppWebBrowser1NewWindow2(); };
-    resize(800, 600);
+    setClientSize(800, 600);
 }
 
 fx::WebBrowser* TFormIEPopup::CppWebBrowser1NewWindow2() {
@@ -24,5 +24,5 @@ void TFormIEPopup::FormClose(fx::CloseAction& action) {
 
 void TFormIEPopup::resizeEvent(QResizeEvent* e) {
     fx::Form::resizeEvent(e);
-    CppWebBrowser1->setGeometry(rect());
+    CppWebBrowser1->setGeometry(QRect(QPoint(), clientRect().size()));
 }

@@ -10,7 +10,7 @@ TFormImportPhoto::TFormImportPhoto() : fx::Form(nullptr, true) {
     setObjectName(QStringLiteral("FormImportPhoto"));
     setWindowTitle(QStringLiteral("导入图片"));
     setClientSize(391, 407);
-    setFixedSize(391, 407);
+    setFixedClientSize(391, 407);
     centreOnScreen();
     bsSkinSelectDirectoryDialog1.title = QStringLiteral("选择目录");
 

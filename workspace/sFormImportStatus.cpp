@@ -12,7 +12,7 @@ TFormImportStatus::TFormImportStatus() : fx::Form(nullptr, true) {
     setObjectName(QStringLiteral("FormImportStatus"));
     setWindowTitle(QStringLiteral("正在导入图片......"));
     setClientSize(361, 119);
-    setFixedSize(361, 119);
+    setFixedClientSize(361, 119);
     centreOnScreen();
 
     bsSkinGauge1 = new fx::Gauge(this);

@@ -66,7 +66,7 @@ TFormMain::TFormMain() {
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint |
                    captionFlags(fx::CaptionButtons::SystemMenuMinimize));
     setGeometry(197, 140, 788, 516);
-    setFixedSize(788, 516);
+    setFixedClientSize(788, 516);
     curFolder.clear();
     if (auto* app = fx::Application::instance())
         app->setOnMinimize([this] { AppMinimizeHook(); });
@@ -184,8 +184,9 @@ bool TFormMain::event(QEvent* e) {
         e->type() == QEvent::LayoutRequest) {
         const int top =
             bsSkinMainMenuBar1->isVisible() ? bsSkinMainMenuBar1->sizeHint().height() : 0;
-        bsSkinMainMenuBar1->setGeometry(0, 0, width(), top);
-        bsSkinPageControl1->setGeometry(0, top, width(), height() - top);
+        const QSize client = clientRect().size();
+        bsSkinMainMenuBar1->setGeometry(0, 0, client.width(), top);
+        bsSkinPageControl1->setGeometry(0, top, client.width(), client.height() - top);
         CppWebBrowser1->setGeometry(bsSkinTabSheet3->rect());
     }
     return fx::Form::event(e);

@@ -31,7 +31,7 @@ TFormOption::TFormOption() {
     setWindowTitle(QStringLiteral("设置"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
                    captionFlags(fx::CaptionButtons::SystemMenu));
-    setFixedSize(400, 330);
+    setFixedClientSize(400, 330);
     for (int i = 0; i < 9; ++i)
         folderPaths << QString();
 

@@ -48,6 +48,8 @@ TEST(WindowLook, EachWindowHasTheCaptionButtonsItsFrameShows) {
             << f->objectName().toStdString();
         EXPECT_EQ(bool(flags & Qt::WindowCloseButtonHint), expected != CaptionButtons::None)
             << f->objectName().toStdString();
+        // What the skin's own caption bar shows (Close alone has no system menu).
+        EXPECT_EQ(f->captionButtons(), expected) << f->objectName().toStdString();
         checked += want.contains(f->objectName());
     }
     EXPECT_EQ(checked, want.size());

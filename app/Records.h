@@ -28,8 +28,8 @@ struct printprice_struct {
 };
 
 struct file_struct {
-    int paper = 0;      // 1 glossy, 2 matte
-    int printSize = 0;  // print size id 1..10
+    int paper = 0;     // 1 glossy, 2 matte
+    int printSize = 0; // print size id 1..10
     int printCount = 0;
     QString fileName;   // the photo's name, sent as the remote file name
     QString destPath;   // the upload copy that is sent

@@ -60,7 +60,8 @@ void SMyShape::SetFileName(const QString& name) {
     QStyleOptionButton opt;
     opt.initFrom(check_);
     opt.rect = check_->rect();
-    const int room = check_->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, check_).width();
+    const int room =
+        check_->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, check_).width();
     check_->setText(check_->fontMetrics().elidedText(name, Qt::ElideRight, std::max(0, room - 2)));
 }
 

@@ -50,9 +50,10 @@ TFormAbout::TFormAbout() {
     Label1->setTextFormat(Qt::RichText);
     // Fourteen lines share the label's 193 pixels: a fixed line pitch keeps
     // the last one inside it whatever the font's own leading.
-    Label1->setText(QStringLiteral("<p style=\"line-height:%1px; -qt-line-height-type:fixed; margin:0\">%2</p>")
-                        .arg(kLinePitch)
-                        .arg(lines.join(QStringLiteral("<br>"))));
+    Label1->setText(
+        QStringLiteral("<p style=\"line-height:%1px; -qt-line-height-type:fixed; margin:0\">%2</p>")
+            .arg(kLinePitch)
+            .arg(lines.join(QStringLiteral("<br>"))));
     Label1->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     QObject::connect(Label1, &QLabel::linkActivated, this, [this] { Label2Click(); });
     bsSkinButton1 = new QPushButton(QStringLiteral("确定"), this);

@@ -6,6 +6,7 @@
 //                                       process's peak resident memory
 #include "platform/Exception.h"
 #include "platform/image/ImageIO.h"
+#include "tests/image/ImageTestUtil.h"
 
 #include <QFile>
 #include <QImage>
@@ -14,7 +15,10 @@
 #include <cstring>
 #include <jpeglib.h>
 #include <sys/resource.h>
+#include <vector>
 #include <zlib.h>
+
+using namespace imagetest;
 
 namespace {
 
@@ -24,34 +28,8 @@ long peakKb() {
     return usage.ru_maxrss;
 }
 
-void be32(QByteArray& b, quint32 v) {
-    for (int i = 3; i >= 0; --i)
-        b.append(char(v >> (8 * i) & 0xff));
-}
-
-void le16(QByteArray& b, int v) {
-    b.append(char(v & 0xff)).append(char(v >> 8 & 0xff));
-}
-
-QByteArray pngChunk(const char* type, const QByteArray& data, quint32 declared) {
-    QByteArray body(type);
-    body += data;
-    QByteArray b;
-    be32(b, declared);
-    b += body;
-    be32(b, quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
-    return b;
-}
-
-QByteArray pngHeader(quint32 width, quint32 height) {
-    QByteArray ihdr;
-    be32(ihdr, width);
-    be32(ihdr, height);
-    ihdr.append("\x08\x02\x00\x00\x00", 5);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr, 13);
-}
-
-// A grey picture through libjpeg, baseline or progressive.
+// A grey picture through libjpeg, baseline or progressive, with optimised
+// Huffman tables so the largest honest picture stays under 1 MB.
 QByteArray jpeg(int width, int height, bool progressive) {
     jpeg_compress_struct info;
     jpeg_error_mgr err;
@@ -82,18 +60,6 @@ QByteArray jpeg(int width, int height, bool progressive) {
     return b;
 }
 
-// The declared size of a small JPEG rewritten in its frame header.
-QByteArray resized(QByteArray b, int width, int height) {
-    qsizetype sof = b.indexOf("\xff\xc0");
-    if (sof < 0)
-        sof = b.indexOf("\xff\xc2");
-    b[sof + 5] = char(height >> 8);
-    b[sof + 6] = char(height & 0xff);
-    b[sof + 7] = char(width >> 8);
-    b[sof + 8] = char(width & 0xff);
-    return b;
-}
-
 QByteArray gif(int screenWidth, int screenHeight, int width, int height) {
     QByteArray b("GIF89a");
     le16(b, screenWidth);
@@ -121,7 +87,7 @@ bool write(const QString& path, const QByteArray& bytes) {
 int make(const QString& dir) {
     const int w = 30000, h = 13333;
     const QByteArray smallBaseline = jpeg(64, 48, false), smallProgressive = jpeg(64, 48, true);
-    QByteArray textChunk = pngHeader(1, 1) + pngChunk("tEXt", QByteArray(160, 'x'), 0x7fffffff);
+    QByteArray textChunk = pngHeaderOnly(1, 1) + pngChunk("tEXt", QByteArray(160, 'x'), 0x7fffffff);
     QByteArray junk(1000 * 1000, '\0');
     for (qsizetype i = 0; i < junk.size(); ++i)
         junk[i] = char((i * 7919) >> 3);
@@ -133,11 +99,12 @@ int make(const QString& dir) {
     } samples[] = {
         {"png-text-chunk-2g.png", textChunk},
         {"png-text-chunk-2g-named.jpg", textChunk},
-        {"jpeg-baseline-30000x13333.jpg", resized(smallBaseline, w, h)},
-        {"jpeg-progressive-30000x13333.jpg", resized(smallProgressive, w, h)},
+        {"jpeg-baseline-30000x13333.jpg", withSize(smallBaseline, w, h)},
+        {"jpeg-progressive-30000x13333.jpg", withSize(smallProgressive, w, h)},
         {"gif-30000x13333.gif", gif(w, h, w, h)},
         {"gif-screen-30000x13333.gif", gif(w, h, 16, 16)},
-        {"png-30000x13333.png", pngHeader(w, h) + pngChunk("IDAT", QByteArray("\x78\x9c", 2), 2)},
+        {"png-30000x13333.png",
+         pngHeaderOnly(w, h) + pngChunk("IDAT", QByteArray("\x78\x9c", 2), 2)},
         {"junk-1mb.jpg", junk},
         {"jpeg-grey-8000x8000.jpg", jpeg(8000, 8000, false)},
         {"jpeg-grey-progressive-6000x6000.jpg", jpeg(6000, 6000, true)},

@@ -15,9 +15,8 @@ QImage working(const QImage& image) {
 QImage blank(int width, int height, QImage::Format format) {
     QImage out(width, height, format);
     if (out.isNull() && width > 0 && height > 0)
-        throw Exception(QStringLiteral("内存不足，放不下 %1 × %2 像素的图片。")
-                            .arg(width)
-                            .arg(height));
+        throw Exception(
+            QStringLiteral("内存不足，放不下 %1 × %2 像素的图片。").arg(width).arg(height));
     return out;
 }
 
@@ -43,8 +42,7 @@ template <typename Map> void turn(const QImage& src, QImage& dst, Map map) {
 
 QImage ImageOps::rotated(const QImage& image, int degrees) {
     if (degrees % 90 != 0)
-        throw Exception(
-            QStringLiteral("图片只能按 90 度旋转（%1 度）。").arg(degrees));
+        throw Exception(QStringLiteral("图片只能按 90 度旋转（%1 度）。").arg(degrees));
     const int quarter = ((degrees / 90) % 4 + 4) % 4; // counter-clockwise quarter turns
     const QImage src = working(image);
     if (quarter == 0 || src.isNull())

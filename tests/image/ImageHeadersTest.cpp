@@ -16,15 +16,8 @@ using namespace imagetest;
 
 namespace {
 
-void le16(QByteArray& b, int v) {
-    b.append(char(v & 0xff)).append(char(v >> 8 & 0xff));
-}
 void le32(QByteArray& b, qint64 v) {
     for (int i = 0; i < 4; ++i)
-        b.append(char(v >> (8 * i) & 0xff));
-}
-void be32(QByteArray& b, quint32 v) {
-    for (int i = 3; i >= 0; --i)
         b.append(char(v >> (8 * i) & 0xff));
 }
 
@@ -47,18 +40,6 @@ QByteArray bmp(int width, int height, int bpp, quint32 compression, const QByteA
     le32(b, 0);
     le32(b, 0);
     return b + extra + pixels;
-}
-
-QByteArray pngHeaderOnly(quint32 width, quint32 height) {
-    QByteArray ihdr("IHDR");
-    be32(ihdr, width);
-    be32(ihdr, height);
-    ihdr.append("\x08\x02\x00\x00\x00", 5);
-    QByteArray b("\x89PNG\r\n\x1a\n", 8);
-    be32(b, 13);
-    b += ihdr;
-    be32(b, quint32(crc32(0, reinterpret_cast<const Bytef*>(ihdr.constData()), 17)));
-    return b;
 }
 
 // Grey, 8 bits, one uncompressed strip (which the file does not hold).
@@ -97,18 +78,6 @@ QByteArray gifHeaderOnly(int width, int height) {
     le16(b, width);
     le16(b, height);
     b.append("\x00\x02\x02\x4c\x01\x00;", 7);
-    return b;
-}
-
-// The JPEG with another size written in its frame header (SOF0 or SOF2).
-QByteArray withSize(QByteArray b, int width, int height) {
-    qsizetype sof = b.indexOf("\xff\xc0");
-    if (sof < 0)
-        sof = b.indexOf("\xff\xc2");
-    b[sof + 5] = char(height >> 8);
-    b[sof + 6] = char(height & 0xff);
-    b[sof + 7] = char(width >> 8);
-    b[sof + 8] = char(width & 0xff);
     return b;
 }
 
@@ -195,16 +164,6 @@ TEST(ImageHeaders, SizesTheFileCannotHoldAreRefusedBeforeDecoding) {
     // An honest file of ordinary size is untouched by the bound.
     EXPECT_EQ(ImageIO::decode(progressiveJpegWithSize(16, 12), ImageFormat::Jpeg).size(),
               QSize(16, 12));
-}
-
-QByteArray pngChunk(const char* type, const QByteArray& data, quint32 declared) {
-    QByteArray body(type);
-    body += data;
-    QByteArray b;
-    be32(b, declared);
-    b += body;
-    be32(b, quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
-    return b;
 }
 
 // A chunk states its own length; a text chunk claiming 2 GB in a file of a

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <jpeglib.h>
+#include <zlib.h>
 
 namespace imagetest {
 
@@ -127,6 +128,48 @@ inline QByteArray libjpegFile(int width, int height, int components, J_COLOR_SPA
     const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
     std::free(out);
     return bytes;
+}
+
+// Little- and big-endian numbers as the picture formats write them.
+inline void le16(QByteArray& b, int v) {
+    b.append(char(v & 0xff)).append(char(v >> 8 & 0xff));
+}
+inline void be32(QByteArray& b, quint32 v) {
+    for (int i = 3; i >= 0; --i)
+        b.append(char(v >> (8 * i) & 0xff));
+}
+
+// A PNG chunk whose length field says `declared`, whatever `data` holds.
+inline QByteArray pngChunk(const char* type, const QByteArray& data, quint32 declared) {
+    QByteArray body(type);
+    body += data;
+    QByteArray b;
+    be32(b, declared);
+    b += body;
+    be32(b, quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
+    return b;
+}
+
+// The PNG signature and a header for an 8-bit RGB picture of that size,
+// with no picture data after it.
+inline QByteArray pngHeaderOnly(quint32 width, quint32 height) {
+    QByteArray ihdr;
+    be32(ihdr, width);
+    be32(ihdr, height);
+    ihdr.append("\x08\x02\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr, 13);
+}
+
+// The JPEG with another size written in its frame header (SOF0 or SOF2).
+inline QByteArray withSize(QByteArray b, int width, int height) {
+    qsizetype sof = b.indexOf("\xff\xc0");
+    if (sof < 0)
+        sof = b.indexOf("\xff\xc2");
+    b[sof + 5] = char(height >> 8);
+    b[sof + 6] = char(height & 0xff);
+    b[sof + 7] = char(width >> 8);
+    b[sof + 8] = char(width & 0xff);
+    return b;
 }
 
 } // namespace imagetest

@@ -180,26 +180,56 @@ TEST(VirtualKey, MapsQtKeys) {
         bool keypad;
         int vk;
     } cases[] = {
-        {Qt::Key_Space, false, 0x20},  {Qt::Key_Left, false, 0x25},   {Qt::Key_Down, false, 0x28},
-        {Qt::Key_Delete, false, 0x2E}, {Qt::Key_Home, false, 0x24},   {Qt::Key_End, false, 0x23},
-        {Qt::Key_PageUp, false, 0x21}, {Qt::Key_Return, false, 0x0D}, {Qt::Key_Enter, true, 0x0D},
-        {Qt::Key_F2, false, 0x71},     {Qt::Key_Z, false, 'Z'},       {Qt::Key_7, false, '7'},
-        {Qt::Key_7, true, 0x67},       {Qt::Key_Plus, true, 0x6B},    {Qt::Key_VolumeUp, false, 0xAF},
+        {Qt::Key_Space, false, 0x20},
+        {Qt::Key_Left, false, 0x25},
+        {Qt::Key_Down, false, 0x28},
+        {Qt::Key_Delete, false, 0x2E},
+        {Qt::Key_Home, false, 0x24},
+        {Qt::Key_End, false, 0x23},
+        {Qt::Key_PageUp, false, 0x21},
+        {Qt::Key_Return, false, 0x0D},
+        {Qt::Key_Enter, true, 0x0D},
+        {Qt::Key_F2, false, 0x71},
+        {Qt::Key_Z, false, 'Z'},
+        {Qt::Key_7, false, '7'},
+        {Qt::Key_7, true, 0x67},
+        {Qt::Key_Plus, true, 0x6B},
+        {Qt::Key_VolumeUp, false, 0xAF},
         // Punctuation: the code of its key, shifted or not.
-        {Qt::Key_Comma, false, 0xBC},  {Qt::Key_Less, false, 0xBC},   {Qt::Key_Semicolon, false, 0xBA},
-        {Qt::Key_Colon, false, 0xBA},  {Qt::Key_Equal, false, 0xBB},  {Qt::Key_Plus, false, 0xBB},
-        {Qt::Key_Minus, false, 0xBD},  {Qt::Key_Period, false, 0xBE}, {Qt::Key_Slash, false, 0xBF},
-        {Qt::Key_QuoteLeft, false, 0xC0}, {Qt::Key_AsciiTilde, false, 0xC0},
-        {Qt::Key_BracketLeft, false, 0xDB}, {Qt::Key_Backslash, false, 0xDC},
-        {Qt::Key_BracketRight, false, 0xDD}, {Qt::Key_Apostrophe, false, 0xDE},
-        {Qt::Key_QuoteDbl, false, 0xDE}, {Qt::Key_Exclam, false, '1'}, {Qt::Key_ParenRight, false, '0'},
-        {Qt::Key_Asterisk, false, '8'}, {Qt::Key_Asterisk, true, 0x6A}, {Qt::Key_Comma, true, 0x6E},
+        {Qt::Key_Comma, false, 0xBC},
+        {Qt::Key_Less, false, 0xBC},
+        {Qt::Key_Semicolon, false, 0xBA},
+        {Qt::Key_Colon, false, 0xBA},
+        {Qt::Key_Equal, false, 0xBB},
+        {Qt::Key_Plus, false, 0xBB},
+        {Qt::Key_Minus, false, 0xBD},
+        {Qt::Key_Period, false, 0xBE},
+        {Qt::Key_Slash, false, 0xBF},
+        {Qt::Key_QuoteLeft, false, 0xC0},
+        {Qt::Key_AsciiTilde, false, 0xC0},
+        {Qt::Key_BracketLeft, false, 0xDB},
+        {Qt::Key_Backslash, false, 0xDC},
+        {Qt::Key_BracketRight, false, 0xDD},
+        {Qt::Key_Apostrophe, false, 0xDE},
+        {Qt::Key_QuoteDbl, false, 0xDE},
+        {Qt::Key_Exclam, false, '1'},
+        {Qt::Key_ParenRight, false, '0'},
+        {Qt::Key_Asterisk, false, '8'},
+        {Qt::Key_Asterisk, true, 0x6A},
+        {Qt::Key_Comma, true, 0x6E},
         // Locks, the menu key, the far function keys.
-        {Qt::Key_CapsLock, false, 0x14}, {Qt::Key_NumLock, false, 0x90}, {Qt::Key_ScrollLock, false, 0x91},
-        {Qt::Key_Menu, false, 0x5D},   {Qt::Key_F12, false, 0x7B},    {Qt::Key_F13, false, 0x7C},
-        {Qt::Key_F24, false, 0x87},    {Qt::Key_Print, false, 0x2C},
+        {Qt::Key_CapsLock, false, 0x14},
+        {Qt::Key_NumLock, false, 0x90},
+        {Qt::Key_ScrollLock, false, 0x91},
+        {Qt::Key_Menu, false, 0x5D},
+        {Qt::Key_F12, false, 0x7B},
+        {Qt::Key_F13, false, 0x7C},
+        {Qt::Key_F24, false, 0x87},
+        {Qt::Key_Print, false, 0x2C},
         // A key with no code of its own still arrives; only "no key" does not.
-        {Qt::Key_Adiaeresis, false, 0xFF}, {Qt::Key_unknown, false, 0xFF}, {0, false, 0},
+        {Qt::Key_Adiaeresis, false, 0xFF},
+        {Qt::Key_unknown, false, 0xFF},
+        {0, false, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(fx::virtualKeyFromQt(c.qt, c.keypad), c.vk) << std::hex << c.qt;
@@ -216,14 +246,14 @@ TEST(Application, EveryKeyReachesTheKeyHook) {
     QLineEdit edit;
     edit.show();
     edit.setFocus();
-    for (const Qt::Key k : {Qt::Key_Comma, Qt::Key_Semicolon, Qt::Key_Equal, Qt::Key_BracketLeft,
-                            Qt::Key_BracketRight, Qt::Key_Apostrophe, Qt::Key_QuoteLeft,
-                            Qt::Key_Backslash, Qt::Key_CapsLock, Qt::Key_Menu, Qt::Key_F13,
-                            Qt::Key_F20})
+    for (const Qt::Key k :
+         {Qt::Key_Comma, Qt::Key_Semicolon, Qt::Key_Equal, Qt::Key_BracketLeft,
+          Qt::Key_BracketRight, Qt::Key_Apostrophe, Qt::Key_QuoteLeft, Qt::Key_Backslash,
+          Qt::Key_CapsLock, Qt::Key_Menu, Qt::Key_F13, Qt::Key_F20})
         QTest::keyClick(&edit, k);
     app->setKeyDownHook(nullptr);
-    EXPECT_EQ(keys, (QList<int>{0xBC, 0xBA, 0xBB, 0xDB, 0xDD, 0xDE, 0xC0, 0xDC, 0x14, 0x5D, 0x7C,
-                                0x83}));
+    EXPECT_EQ(keys,
+              (QList<int>{0xBC, 0xBA, 0xBB, 0xDB, 0xDD, 0xDE, 0xC0, 0xDC, 0x14, 0x5D, 0x7C, 0x83}));
 }
 
 TEST(Form, ShowModalReturnsTheResultAndKnowsItIsModal) {

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QHash>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -55,8 +56,8 @@ public:
         if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
             return {};
         static const QHash<QByteArray, QString> texts{
-            {"Folder", QStringLiteral("文件夹")},   {"File Folder", QStringLiteral("文件夹")},
-            {"Drive", QStringLiteral("驱动器")},    {"Alias", QStringLiteral("别名")},
+            {"Folder", QStringLiteral("文件夹")},     {"File Folder", QStringLiteral("文件夹")},
+            {"Drive", QStringLiteral("驱动器")},      {"Alias", QStringLiteral("别名")},
             {"Shortcut", QStringLiteral("快捷方式")}, {"Unknown", QStringLiteral("未知")},
             {"%1 File", QStringLiteral("%1 文件")}};
         return texts.value(QByteArray(source));
@@ -81,6 +82,10 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setOrganizationName(QStringLiteral("Fotolux"));
     substituteFonts();
     installQtTranslations(this);
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/app/icon16.png"));
+    icon.addFile(QStringLiteral(":/app/icon32.png"));
+    setWindowIcon(icon);
 }
 
 Application::~Application() {

@@ -514,6 +514,20 @@ void spinArrows() {
     }
 }
 
+// The application's icon, on every window's caption and the task bar: the
+// camera of the picture-source buttons, in two sizes.
+void appIcon() {
+    for (int size : {16, 32}) {
+        QImage img(size, size, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        drawIcon(p, QRectF(0, 0, size, size), Icon::Camera, QColor(0x1d, 0x4f, 0x91));
+        p.end();
+        save(img, QStringLiteral("app/icon%1.png").arg(size));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -550,5 +564,6 @@ int main(int argc, char** argv) {
     splash();
     banner();
     spinArrows();
+    appIcon();
     return 0;
 }

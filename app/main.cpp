@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-    // The web engine refuses to run as root inside its sandbox.
+    // The web engine's own pages (a site that cannot be reached) in Chinese,
+    // like the rest of the client; and it refuses to run as root inside its
+    // sandbox.
+    QByteArray engineFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --lang=zh-CN";
     if (geteuid() == 0)
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-                qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --no-sandbox");
+        engineFlags += " --no-sandbox";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", engineFlags);
     fx::Application app(argc, argv);
     try {
         initGlobals(&app);

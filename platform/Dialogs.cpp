@@ -4,12 +4,16 @@
 #include "platform/Form.h"
 #include "platform/Skin.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QInputDialog>
+#include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace fx {
@@ -26,80 +30,211 @@ QString defaultCaption(const QString& caption) {
     auto* app = Application::instance();
     return app ? app->title() : QString();
 }
+
+// A skinned window as a dialog: the same caption as every other window (the
+// system menu with its close box) over one body widget that carries the
+// layout, so the client area below the caption takes it whole.
+QWidget* makeDialogBody(Form& form) {
+    form.setWindowFlags((form.windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    auto* body = new QWidget(&form);
+    body->setObjectName(QStringLiteral("DialogBody"));
+    return body;
+}
+
+// Fixes the window to the body's natural size (a wrapping text asks for
+// its height at the width it gets).
+void fitToBody(Form& form, QWidget* body) {
+    QLayout* lay = body->layout();
+    lay->activate();
+    QSize size =
+        body->sizeHint().expandedTo(body->minimumSizeHint()).expandedTo(body->minimumSize());
+    if (lay->hasHeightForWidth())
+        size.setHeight(qMax(size.height(), lay->totalHeightForWidth(size.width())));
+    body->setGeometry(0, 0, size.width(), size.height());
+    form.setFixedClientSize(size.width(), size.height());
+}
+
+// Centred over the owner's window as Qt's own dialogs are, kept on its
+// screen; without an owner, on the screen.
+void placeOver(Form& form, QWidget* owner) {
+    QWidget* top = owner ? owner->window() : nullptr;
+    if (!top || !top->isVisible()) {
+        form.centreOnScreen();
+        return;
+    }
+    const QPoint centre = top->frameGeometry().center();
+    QPoint at(centre.x() - form.width() / 2, centre.y() - form.height() / 2);
+    if (const QScreen* s = top->screen()) {
+        const QRect r = s->availableGeometry();
+        at.setX(qBound(r.left(), at.x(), qMax(r.left(), r.right() - form.width())));
+        at.setY(qBound(r.top(), at.y(), qMax(r.top(), r.bottom() - form.height())));
+    }
+    form.move(at);
+}
+
+// A key no control takes reaches the window.
+class EscapeCloses : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && watched == parent() &&
+            static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+            static_cast<QWidget*>(watched)->close();
+            return true;
+        }
+        return false;
+    }
+};
+
+// Escape leaves the dialog as its caption's close box does; Enter presses
+// the button that has the focus, the default one first.
+int runDialog(Form& form, QWidget* body, QWidget* owner, QPushButton* preferred,
+              QWidget* focus = nullptr) {
+    fitToBody(form, body);
+    placeOver(form, owner);
+    form.installEventFilter(new EscapeCloses(&form));
+    for (QPushButton* b : body->findChildren<QPushButton*>())
+        b->setAutoDefault(true);
+    if (preferred) {
+        preferred->setDefault(true);
+        preferred->setFocus();
+    }
+    if (focus)
+        focus->setFocus();
+    return form.showModal();
+}
+
+QStyle::StandardPixmap messageIcon(MsgType type) {
+    switch (type) {
+    case MsgType::Information:
+        return QStyle::SP_MessageBoxInformation;
+    case MsgType::Confirmation:
+        return QStyle::SP_MessageBoxQuestion;
+    case MsgType::Warning:
+        return QStyle::SP_MessageBoxWarning;
+    case MsgType::Error:
+        break;
+    }
+    return QStyle::SP_MessageBoxCritical;
+}
 } // namespace
 
 int messageBox(QWidget* owner, const QString& text, MsgType type, MsgButtons buttons,
                const QString& caption) {
     if (dialogHooks().messageBox)
         return dialogHooks().messageBox(text, type, buttons);
-    QMessageBox box(owner);
-    Skin::apply(&box);
+    Form box(owner);
+    box.setObjectName(QStringLiteral("MessageBox"));
     box.setWindowTitle(defaultCaption(caption));
+    QWidget* body = makeDialogBody(box);
+
+    auto* icon = new QLabel(body);
+    icon->setObjectName(QStringLiteral("MessageIcon"));
+    const int side = body->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, body);
+    icon->setPixmap(body->style()->standardIcon(messageIcon(type), nullptr, body).pixmap(side));
+    icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     // Texts carry file names and the service's words: never markup.
-    box.setTextFormat(Qt::PlainText);
-    box.setText(text);
-    switch (type) {
-    case MsgType::Information:
-        box.setIcon(QMessageBox::Information);
-        break;
-    case MsgType::Confirmation:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case MsgType::Warning:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case MsgType::Error:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    }
+    auto* label = new QLabel(body);
+    label->setObjectName(QStringLiteral("MessageText"));
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setWordWrap(true);
+    // As wide as the text needs up to a readable line; a wrapping label
+    // would otherwise ask for its narrowest width.
+    label->ensurePolished();
+    const int lineWidth = 420;
+    const QRect need = label->fontMetrics().boundingRect(
+        QRect(0, 0, lineWidth, 100000), Qt::TextWordWrap | Qt::TextExpandTabs, text);
+    label->setMinimumWidth(qMin(need.width() + 2, lineWidth));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     struct B {
         QString text;
-        QMessageBox::ButtonRole role;
+        QDialogButtonBox::ButtonRole role;
         int result;
     };
     QList<B> list;
     switch (buttons) {
     case MsgButtons::Ok:
-        list = {{"确定", QMessageBox::AcceptRole, mrOk}};
+        list = {{"确定", QDialogButtonBox::AcceptRole, mrOk}};
         break;
     case MsgButtons::OkCancel:
-        list = {{"确定", QMessageBox::AcceptRole, mrOk},
-                {"取消", QMessageBox::RejectRole, mrCancel}};
+        list = {{"确定", QDialogButtonBox::AcceptRole, mrOk},
+                {"取消", QDialogButtonBox::RejectRole, mrCancel}};
         break;
     case MsgButtons::YesNo:
-        list = {{"是", QMessageBox::YesRole, mrYes}, {"否", QMessageBox::NoRole, mrNo}};
+        list = {{"是", QDialogButtonBox::YesRole, mrYes}, {"否", QDialogButtonBox::NoRole, mrNo}};
         break;
     case MsgButtons::YesNoCancel:
-        list = {{"是", QMessageBox::YesRole, mrYes},
-                {"否", QMessageBox::NoRole, mrNo},
-                {"取消", QMessageBox::RejectRole, mrCancel}};
+        list = {{"是", QDialogButtonBox::YesRole, mrYes},
+                {"否", QDialogButtonBox::NoRole, mrNo},
+                {"取消", QDialogButtonBox::RejectRole, mrCancel}};
         break;
     }
-    QList<QPushButton*> made;
-    for (const B& b : list)
-        made << box.addButton(b.text, b.role);
-    box.setDefaultButton(made.first());
-    box.exec();
-    for (int i = 0; i < made.size(); ++i)
-        if (box.clickedButton() == made[i])
-            return list[i].result;
-    // Closed through the frame: the cancelling answer where there is one.
+    auto* row = new QDialogButtonBox(body);
+    row->setObjectName(QStringLiteral("MessageButtons"));
+    row->setCenterButtons(body->style()->styleHint(QStyle::SH_MessageBox_CenterButtons));
+    int clicked = mrNone;
+    QPushButton* first = nullptr;
+    for (const B& b : list) {
+        QPushButton* made = row->addButton(b.text, b.role);
+        if (!first)
+            first = made;
+        const int result = b.result;
+        QObject::connect(made, &QPushButton::clicked, &box, [&box, &clicked, result] {
+            clicked = result;
+            box.setModalResult(result);
+        });
+    }
+
+    auto* grid = new QGridLayout(body);
+    grid->setContentsMargins(12, 12, 12, 10);
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(14);
+    grid->addWidget(icon, 0, 0, Qt::AlignTop);
+    grid->addWidget(label, 0, 1);
+    grid->addWidget(row, 1, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    body->setMinimumWidth(240);
+
+    runDialog(box, body, owner, first);
+    if (clicked != mrNone)
+        return clicked;
+    // Closed through the caption or Escape: the cancelling answer where
+    // there is one.
     return buttons == MsgButtons::YesNo ? mrNo : (buttons == MsgButtons::Ok ? mrOk : mrCancel);
 }
 
 bool inputBox(QWidget* owner, const QString& caption, const QString& prompt, QString& value) {
     if (dialogHooks().inputBox)
         return dialogHooks().inputBox(prompt, value);
-    QInputDialog dlg(owner);
-    Skin::apply(&dlg);
+    Form dlg(owner);
+    dlg.setObjectName(QStringLiteral("InputBox"));
     dlg.setWindowTitle(caption);
-    dlg.setLabelText(prompt);
-    dlg.setTextValue(value);
-    dlg.setOkButtonText(QStringLiteral("确定"));
-    dlg.setCancelButtonText(QStringLiteral("取消"));
-    if (dlg.exec() != QDialog::Accepted)
+    QWidget* body = makeDialogBody(dlg);
+    auto* label = new QLabel(prompt, body);
+    label->setObjectName(QStringLiteral("InputPrompt"));
+    label->setTextFormat(Qt::PlainText);
+    auto* edit = new QLineEdit(value, body);
+    edit->setObjectName(QStringLiteral("InputValue"));
+    edit->selectAll();
+    auto* row = new QDialogButtonBox(body);
+    QPushButton* ok = row->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    QPushButton* cancel = row->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    QObject::connect(ok, &QPushButton::clicked, &dlg, [&dlg] { dlg.setModalResult(mrOk); });
+    QObject::connect(cancel, &QPushButton::clicked, &dlg, [&dlg] { dlg.setModalResult(mrCancel); });
+    auto* lay = new QVBoxLayout(body);
+    lay->setContentsMargins(12, 12, 12, 10);
+    lay->addWidget(label);
+    lay->addWidget(edit);
+    lay->addSpacing(6);
+    lay->addWidget(row);
+    body->setMinimumWidth(280);
+    QObject::connect(edit, &QLineEdit::returnPressed, &dlg, [&dlg] { dlg.setModalResult(mrOk); });
+    const int answer = runDialog(dlg, body, owner, ok, edit);
+    if (answer != mrOk)
         return false;
-    value = dlg.textValue();
+    value = edit->text();
     return true;
 }
 
@@ -126,18 +261,21 @@ bool FolderChooser::execute(QWidget* owner) {
     return ok;
 }
 
-ProgressDialog::ProgressDialog(QWidget* owner)
-    : QWidget(owner, Qt::Dialog | Qt::WindowStaysOnTopHint) {
-    Skin::apply(this);
-    auto* lay = new QVBoxLayout(this);
-    label_ = new QLabel(this);
+ProgressDialog::ProgressDialog(QWidget* owner) : Form(owner) {
+    // A dialog over the other windows with the system menu and its close
+    // box; its Cancel button stops the work.
+    QWidget* body = makeDialogBody(*this);
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    auto* lay = new QVBoxLayout(body);
+    label_ = new QLabel(body);
     label_->setTextFormat(Qt::PlainText);
-    bar_ = new QProgressBar(this);
-    cancel_ = new QPushButton(QStringLiteral("取消"), this);
+    bar_ = new QProgressBar(body);
+    cancel_ = new QPushButton(QStringLiteral("取消"), body);
     lay->addWidget(label_);
     lay->addWidget(bar_);
     lay->addWidget(cancel_, 0, Qt::AlignHCenter);
-    resize(320, 110);
+    body->setMinimumSize(320, 110);
+    fitToBody(*this, body);
     QObject::connect(cancel_, &QPushButton::clicked, this, [this] {
         if (onCancel)
             onCancel();

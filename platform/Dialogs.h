@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Form.h"
+
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -39,10 +41,10 @@ public:
     bool execute(QWidget* owner = nullptr);
 };
 
-// The progress dialog: stays on top, is not modal, fires onCancel when its
-// Cancel button is pressed and closes itself when its value reaches its
-// maximum.
-class ProgressDialog : public QWidget {
+// The progress dialog: a skinned window that stays on top, is not modal,
+// fires onCancel when its Cancel button is pressed and closes itself when
+// its value reaches its maximum.
+class ProgressDialog : public Form {
 public:
     explicit ProgressDialog(QWidget* owner = nullptr);
     void setCaption(const QString& caption) { setWindowTitle(caption); }

@@ -14,12 +14,20 @@
 
 namespace fx {
 
+namespace {
+bool skinCaptionEverywhere = false;
+}
+
+void Form::setSkinCaptionEverywhere(bool on) {
+    skinCaptionEverywhere = on;
+}
+
 Form::Form(QWidget* parent, bool skinned)
     : QWidget(parent, Qt::Window | captionFlags(CaptionButtons::SystemMenu)),
       buttons_(CaptionButtons::SystemMenu) {
     if (skinned) {
         Skin::apply(this);
-        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        if (skinCaptionEverywhere || QGuiApplication::platformName() == QLatin1String("xcb"))
             useSkinCaption();
     }
 }

@@ -74,6 +74,9 @@ public:
     // the window is first shown. The children stay where they were placed,
     // in a client area below the caption.
     void useSkinCaption();
+    // Skinned windows made from now on draw their own caption on any
+    // platform, not only on X11 (tests look at the caption headless).
+    static void setSkinCaptionEverywhere(bool on);
     SkinCaption* skinCaption() const { return caption_; }
 
     // Runs FormCreate once (createForm does this).

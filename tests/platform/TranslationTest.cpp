@@ -8,7 +8,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -57,12 +56,14 @@ TEST(Translation, TheFolderChooserSpeaksChinese) {
 TEST(Translation, OurMessageBoxButtonsKeepTheirTexts) {
     QStringList seen;
     QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QWidget* box = QApplication::activeModalWidget();
         if (!box)
             return;
-        for (QAbstractButton* b : box->buttons())
+        const auto buttons = box->findChildren<QPushButton*>();
+        for (QPushButton* b : buttons)
             seen << b->text();
-        box->buttons().first()->click();
+        if (!buttons.isEmpty())
+            buttons.first()->click();
     });
     fx::messageBox(nullptr, QStringLiteral("是否继续？"), fx::MsgType::Confirmation,
                    fx::MsgButtons::YesNoCancel);

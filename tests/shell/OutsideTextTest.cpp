@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -95,18 +94,17 @@ TEST(OutsideText, MessageBoxShowsItsTextAsPlainText) {
     // The real box runs its own loop: look at it from inside, then answer.
     std::function<void()> poll;
     poll = [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QWidget* box = QApplication::activeModalWidget();
         if (!box) {
             QTimer::singleShot(10, poll);
             return;
         }
         looked = true;
-        format = box->textFormat();
-        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("MessageText"))) {
             shown = label->text();
-            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+            format = label->textFormat();
         }
-        box->buttons().first()->click();
+        box->findChildren<QPushButton*>().value(0)->click();
     };
     QTimer::singleShot(0, poll);
     const int answer = fx::messageBox(nullptr, text, fx::MsgType::Information, fx::MsgButtons::Ok);

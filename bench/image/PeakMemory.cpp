@@ -31,33 +31,8 @@ long peakKb() {
 // A grey picture through libjpeg, baseline or progressive, with optimised
 // Huffman tables so the largest honest picture stays under 1 MB.
 QByteArray jpeg(int width, int height, bool progressive) {
-    jpeg_compress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 80, TRUE);
-    info.optimize_coding = TRUE;
-    if (progressive)
-        jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(size_t(width) * 3, 128);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&info, &r, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    QByteArray b(reinterpret_cast<const char*>(out), qsizetype(size));
-    std::free(out);
-    return b;
+    const std::vector<unsigned char> row(size_t(width) * 3, 128);
+    return libjpegFile(width, height, 3, JCS_RGB, row.data(), {}, progressive, true);
 }
 
 QByteArray gif(int screenWidth, int screenHeight, int width, int height) {

@@ -97,11 +97,12 @@ inline QByteArray exifBlock(int orientation) {
 
 // A JPEG written by libjpeg directly, as other programs write them: every row
 // the same `row` of `components` samples in `space`; `markers` may write
-// markers after the header; progressive writes the picture in several scans.
+// markers after the header; progressive writes the picture in several scans;
+// optimised Huffman tables make the smallest file.
 inline QByteArray libjpegFile(int width, int height, int components, J_COLOR_SPACE space,
                               const unsigned char* row,
                               const std::function<void(jpeg_compress_struct*)>& markers = {},
-                              bool progressive = false) {
+                              bool progressive = false, bool optimize = false) {
     jpeg_compress_struct info;
     jpeg_error_mgr err;
     info.err = jpeg_std_error(&err);
@@ -115,6 +116,7 @@ inline QByteArray libjpegFile(int width, int height, int components, J_COLOR_SPA
     info.in_color_space = space;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
+    info.optimize_coding = optimize ? TRUE : FALSE;
     if (progressive)
         jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);

@@ -17,6 +17,10 @@ QString failure(const QString& path, int systemError) {
     return openFailureText(path, fileErrorCause(readErrorOf(path, systemError)));
 }
 
+EFOpenError tooLarge(const QString& path) {
+    return EFOpenError(openFailureText(path, QStringLiteral("文件太大")));
+}
+
 } // namespace
 
 FileReader::FileReader(const QString& path) : path_(path) {
@@ -85,14 +89,21 @@ QByteArray FileReader::peek(qint64 count) {
     return out;
 }
 
-QByteArray FileReader::readAll(const QString& path, qint64 maxBytes) {
-    FileReader file(path);
-    if (file.size() > maxBytes)
-        throw EFOpenError(openFailureText(path, QStringLiteral("文件太大")));
-    QByteArray data = file.read(maxBytes + 1);
+void FileReader::checkSize(qint64 maxBytes) const {
+    if (size_ > maxBytes)
+        throw tooLarge(path_);
+}
+
+QByteArray FileReader::readRest(qint64 maxBytes) {
+    checkSize(maxBytes);
+    QByteArray data = read(maxBytes + 1);
     if (data.size() > maxBytes)
-        throw EFOpenError(openFailureText(path, QStringLiteral("文件太大")));
+        throw tooLarge(path_);
     return data;
+}
+
+QByteArray FileReader::readAll(const QString& path, qint64 maxBytes) {
+    return FileReader(path).readRest(maxBytes);
 }
 
 } // namespace fx

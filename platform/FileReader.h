@@ -26,6 +26,12 @@ public:
     // The first count bytes (at most 4096), wherever reading stands.
     QByteArray peek(qint64 count);
 
+    // Throws EFOpenError ("文件太大") when the file was opened larger than maxBytes.
+    void checkSize(qint64 maxBytes) const;
+    // The rest of the file from where reading stands: refused unread when it
+    // was opened larger than maxBytes, and refused when it grew past them.
+    QByteArray readRest(qint64 maxBytes);
+
     // The whole file; a file larger than maxBytes is refused unread.
     static QByteArray readAll(const QString& path, qint64 maxBytes);
 

@@ -39,3 +39,8 @@ bench_build() {
     fi
     rm -f "$log"
 }
+
+# The median of the numbers on standard input, one a line.
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# Seconds since the epoch, to the nanosecond, for timing the comparison tools.
+now() { date +%s.%N; }

@@ -172,10 +172,7 @@ void TFormMain::rotateChecked(int angle) {
                           QStringLiteral("，文件可能已损坏、被移走或正在使用。");
                 break;
             }
-            if (params.losesOnRewrite()) {
-                failure = RewriteGuard::refusal(tile->FullPath);
-                break;
-            }
+            RewriteGuard::check(params, tile->FullPath);
             if (params.dpiY == 1)
                 params.dpiY = 96;
             if (params.dpiX == 1)

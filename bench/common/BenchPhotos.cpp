@@ -75,4 +75,10 @@ double nowMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+void headless() {
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("FOTOLUX_NO_WEBENGINE", "1");
+}
+
 } // namespace benchphotos

@@ -22,4 +22,8 @@ long peakResidentKb();
 // Milliseconds since an arbitrary start, for timing.
 double nowMs();
 
+// Called before the application object is made: offscreen unless a platform
+// was chosen, and no web engine, which no benchmark shows.
+void headless();
+
 } // namespace benchphotos

@@ -19,9 +19,6 @@ photos="$data/photos"
 cuts="$("$bench" cuts "$photos" "$count")"
 cat "$photos"/*.jpg >/dev/null # both read from the page cache
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-now() { date +%s.%N; }
-
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 ours_runs=()

@@ -181,9 +181,7 @@ int run(const QString& source, int rounds) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("FOTOLUX_NO_WEBENGINE", "1");
+    benchphotos::headless();
     fx::Application app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {

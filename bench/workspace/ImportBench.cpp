@@ -57,9 +57,7 @@ int load(const QString& folder, int rounds) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("FOTOLUX_NO_WEBENGINE", "1");
+    benchphotos::headless();
     fx::Application app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 6 && args[1] == QLatin1String("generate")) {

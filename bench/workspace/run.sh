@@ -24,9 +24,6 @@ if [ ! -f "$photos/IMG_0099.jpg" ]; then
 fi
 cat "$photos"/*.jpg >/dev/null # every tool reads from the page cache
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-now() { date +%s.%N; }
-
 # Turn about, so a change in the machine's load falls on both alike.
 ours_runs=()
 djpeg_runs=()

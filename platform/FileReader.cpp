@@ -48,6 +48,14 @@ FileReader::~FileReader() {
         ::close(fd_);
 }
 
+qint64 FileReader::readSome(char* buffer, qint64 count) {
+    ssize_t n;
+    do
+        n = ::read(fd_, buffer, size_t(std::max<qint64>(count, 0)));
+    while (n < 0 && errno == EINTR);
+    return qint64(n);
+}
+
 QByteArray FileReader::read(qint64 maxBytes) {
     QByteArray out;
     try {
@@ -61,9 +69,7 @@ QByteArray FileReader::read(qint64 maxBytes) {
                     break;
                 out.resize(qsizetype(qMin(maxBytes, got * 2 + (1 << 20))));
             }
-            const ssize_t n = ::read(fd_, out.data() + got, size_t(out.size() - got));
-            if (n < 0 && errno == EINTR)
-                continue;
+            const qint64 n = readSome(out.data() + got, out.size() - got);
             if (n < 0)
                 throw EFOpenError(failure(path_, errno));
             if (n == 0)

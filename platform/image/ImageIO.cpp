@@ -3,7 +3,6 @@
 #include "platform/FileError.h"
 #include "platform/FileReader.h"
 #include "platform/image/ImageCodecs.h"
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
@@ -178,10 +177,7 @@ QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize)
     const ImageFormat format = formatOfOpened(reader, path);
     if (format == ImageFormat::Jpeg)
         return decoding(path, [&] {
-            QFile file;
-            if (!file.open(reader.handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-                throw codec::Told<EFOpenError>(fileErrorCause(errno));
-            return codec::decodeJpeg(file, nullptr, std::max(0, maxSide), fullSize);
+            return codec::decodeJpeg(reader, nullptr, std::max(0, maxSide), fullSize);
         });
     // Other formats are read whole and decoded at full size: such thumbnails
     // are made one at a time, so loads on every core hold at most one file.

@@ -101,10 +101,10 @@ QSize screenOf(const GifFileType* gif) {
                  gif->SHeight > 0 ? gif->SHeight : gif->Image.Height);
 }
 
-QImage compose(const GifFileType* gif, const Frame& frame, int transparent) {
+QImage compose(const GifFileType* gif, QSize screen, const Frame& frame, int transparent) {
     const GifImageDesc& desc = gif->Image;
-    const int width = screenOf(gif).width();
-    const int height = screenOf(gif).height();
+    const int width = screen.width();
+    const int height = screen.height();
     QImage image =
         allocate(width, height, transparent >= 0 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (transparent >= 0)
@@ -182,7 +182,7 @@ QImage decodeGif(const QByteArray& data, SaveParams* params) {
             checkFits(screen.width(), screen.height(), data.size(), 4,
                       qint64(desc.Width) * desc.Height);
             const auto frame = readFrame(d, desc.Width, desc.Height, desc.Interlace);
-            QImage image = compose(gif, frame, transparent);
+            QImage image = compose(gif, screen, frame, transparent);
             if (params)
                 params->frameCount = 1 + framesAfterFirst(d);
             return image;

@@ -187,6 +187,9 @@ void readParams(TIFF* tif, SaveParams* params) {
     void* icc = nullptr;
     if (TIFFGetField(tif, TIFFTAG_ICCPROFILE, &iccSize, &icc) && icc && iccSize > 0)
         params->iccProfile = QByteArray(static_cast<const char*>(icc), qsizetype(iccSize));
+    uint16_t bits = 8;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    params->bitsPerSample = bits;
 }
 
 // Pages after the current one; reduced-resolution previews a scanner or
@@ -253,9 +256,6 @@ QImage decodeTiff(const QByteArray& data, SaveParams* params) {
         image.convertTo(QImage::Format_ARGB32);
     if (params) {
         readParams(tif, params);
-        uint16_t bits = 8;
-        TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
-        params->bitsPerSample = bits;
         params->frameCount = 1 + pagesAfterCurrent(tif);
     }
     return image;

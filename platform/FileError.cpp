@@ -10,58 +10,52 @@
 
 namespace fx {
 
-QString fileErrorCause(int systemError) {
-    switch (systemError) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return QStringLiteral("磁盘空间不足");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("没有访问该文件或文件夹的权限");
-    case EROFS:
-        return QStringLiteral("磁盘或文件夹是只读的");
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("文件或文件夹已不存在");
-    case ENAMETOOLONG:
-        return QStringLiteral("文件名太长");
-    case EISDIR:
-        return QStringLiteral("已有同名的文件夹");
-    case EBUSY:
-    case ETXTBSY:
-        return QStringLiteral("文件正在被其他程序使用");
-    case EIO:
-        return QStringLiteral("磁盘读写出错");
-    case ENOMEM:
-        return QStringLiteral("内存不足");
-    default:
-        return QStringLiteral("系统错误（代码 %1）").arg(systemError);
-    }
-}
-
 namespace {
 
+// The causes the customer is told, and whether the number alone settles why a
+// read or write failed; for any other number the file itself is asked.
+struct Cause {
+    int error;
+    const char* text;
+    bool telling;
+};
+
+const Cause Causes[] = {
+    {ENOSPC, "磁盘空间不足", true},
+    {EDQUOT, "磁盘空间不足", true},
+    {EFBIG, "磁盘空间不足", true},
+    {EACCES, "没有访问该文件或文件夹的权限", true},
+    {EPERM, "没有访问该文件或文件夹的权限", true},
+    {EROFS, "磁盘或文件夹是只读的", true},
+    {ENOENT, "文件或文件夹已不存在", true},
+    {ENOTDIR, "文件或文件夹已不存在", true},
+    {ENAMETOOLONG, "文件名太长", true},
+    {EISDIR, "已有同名的文件夹", true},
+    {EBUSY, "文件正在被其他程序使用", false},
+    {ETXTBSY, "文件正在被其他程序使用", false},
+    {EIO, "磁盘读写出错", true},
+    {ENOMEM, "内存不足", false},
+};
+
+const Cause* causeOf(int error) {
+    for (const Cause& c : Causes)
+        if (c.error == error)
+            return &c;
+    return nullptr;
+}
+
 bool telling(int error) {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case ENOENT:
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case EISDIR:
-    case EIO:
-        return true;
-    default:
-        return false;
-    }
+    const Cause* cause = causeOf(error);
+    return cause && cause->telling;
 }
 
 } // namespace
+
+QString fileErrorCause(int systemError) {
+    if (const Cause* cause = causeOf(systemError))
+        return QString::fromUtf8(cause->text);
+    return QStringLiteral("系统错误（代码 %1）").arg(systemError);
+}
 
 int writeErrorOf(const QString& path, int lastError, qint64 bytes) {
     if (telling(lastError))

@@ -17,6 +17,10 @@ QString failure(const QString& path, int systemError) {
     return openFailureText(path, fileErrorCause(readErrorOf(path, systemError)));
 }
 
+EFOpenError tooLarge(const QString& path) {
+    return EFOpenError(openFailureText(path, QStringLiteral("文件太大")));
+}
+
 } // namespace
 
 FileReader::FileReader(const QString& path) : path_(path) {
@@ -44,6 +48,14 @@ FileReader::~FileReader() {
         ::close(fd_);
 }
 
+qint64 FileReader::readSome(char* buffer, qint64 count) {
+    ssize_t n;
+    do
+        n = ::read(fd_, buffer, size_t(std::max<qint64>(count, 0)));
+    while (n < 0 && errno == EINTR);
+    return qint64(n);
+}
+
 QByteArray FileReader::read(qint64 maxBytes) {
     QByteArray out;
     try {
@@ -57,9 +69,7 @@ QByteArray FileReader::read(qint64 maxBytes) {
                     break;
                 out.resize(qsizetype(qMin(maxBytes, got * 2 + (1 << 20))));
             }
-            const ssize_t n = ::read(fd_, out.data() + got, size_t(out.size() - got));
-            if (n < 0 && errno == EINTR)
-                continue;
+            const qint64 n = readSome(out.data() + got, out.size() - got);
             if (n < 0)
                 throw EFOpenError(failure(path_, errno));
             if (n == 0)
@@ -85,14 +95,21 @@ QByteArray FileReader::peek(qint64 count) {
     return out;
 }
 
-QByteArray FileReader::readAll(const QString& path, qint64 maxBytes) {
-    FileReader file(path);
-    if (file.size() > maxBytes)
-        throw EFOpenError(openFailureText(path, QStringLiteral("文件太大")));
-    QByteArray data = file.read(maxBytes + 1);
+void FileReader::checkSize(qint64 maxBytes) const {
+    if (size_ > maxBytes)
+        throw tooLarge(path_);
+}
+
+QByteArray FileReader::readRest(qint64 maxBytes) {
+    checkSize(maxBytes);
+    QByteArray data = read(maxBytes + 1);
     if (data.size() > maxBytes)
-        throw EFOpenError(openFailureText(path, QStringLiteral("文件太大")));
+        throw tooLarge(path_);
     return data;
+}
+
+QByteArray FileReader::readAll(const QString& path, qint64 maxBytes) {
+    return FileReader(path).readRest(maxBytes);
 }
 
 } // namespace fx

@@ -16,15 +16,22 @@ public:
     FileReader& operator=(const FileReader&) = delete;
     ~FileReader();
 
-    // The open descriptor, for a device reading it as it goes
-    // (QFile::open(handle, ..., DontCloseHandle)).
-    int handle() const { return fd_; }
     // The size the file had when it was opened.
     qint64 size() const { return size_; }
+    // Up to count bytes into buffer from where the last read ended, for a
+    // reader that goes through the file in small pieces: the number read, 0 at
+    // the end, -1 on an error (errno says which). Throws nothing.
+    qint64 readSome(char* buffer, qint64 count);
     // Up to maxBytes from where the last read ended; less only at the end.
     QByteArray read(qint64 maxBytes);
     // The first count bytes (at most 4096), wherever reading stands.
     QByteArray peek(qint64 count);
+
+    // Throws EFOpenError ("文件太大") when the file was opened larger than maxBytes.
+    void checkSize(qint64 maxBytes) const;
+    // The rest of the file from where reading stands: refused unread when it
+    // was opened larger than maxBytes, and refused when it grew past them.
+    QByteArray readRest(qint64 maxBytes);
 
     // The whole file; a file larger than maxBytes is refused unread.
     static QByteArray readAll(const QString& path, qint64 maxBytes);

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <mutex>
 
-class QIODevice;
+namespace fx {
+class FileReader;
+}
 
 namespace fx::codec {
 
@@ -64,8 +66,8 @@ struct MemSink {
 // picture's own size.
 QImage decodeJpeg(const QByteArray& data, SaveParams* params, int thumbSide = 0,
                   QSize* fullSize = nullptr);
-// The same read from the device as it goes, a small buffer at a time.
-QImage decodeJpeg(QIODevice& device, SaveParams* params, int thumbSide = 0,
+// The same read from the file as it goes, a small buffer at a time.
+QImage decodeJpeg(FileReader& file, SaveParams* params, int thumbSide = 0,
                   QSize* fullSize = nullptr);
 QByteArray encodeJpeg(const QImage& image, const SaveParams& params);
 QImage decodePng(const QByteArray& data, SaveParams* params);

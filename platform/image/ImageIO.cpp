@@ -3,7 +3,6 @@
 #include "platform/FileError.h"
 #include "platform/FileReader.h"
 #include "platform/image/ImageCodecs.h"
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
@@ -26,8 +25,17 @@ QString pictureReason(const Exception& e, const QString& otherwise) {
     return otherwise;
 }
 
-QString openFailure(const QString& path, const Exception& e) {
-    return openFailureText(path, pictureReason(e, QStringLiteral("图片数据已损坏或不完整")));
+// Runs a decode of the file at path; its failure becomes the message naming
+// the file.
+template <class Decode> QImage decoding(const QString& path, Decode decode) {
+    try {
+        return decode();
+    } catch (const EFOpenError& e) {
+        throw EFOpenError(
+            openFailureText(path, pictureReason(e, QStringLiteral("图片数据已损坏或不完整"))));
+    } catch (const std::bad_alloc&) {
+        throw EFOpenError(openFailureText(path, fileErrorCause(ENOMEM)));
+    }
 }
 
 // What the bytes say they are, when they say it clearly.
@@ -50,25 +58,17 @@ ImageFormat sniff(const QByteArray& data) {
 // whatever its name, and reading all of it first would only cost memory.
 // Only regular files are read (FileReader).
 ImageFormat formatOfOpened(FileReader& file, const QString& path) {
-    if (file.size() > MaxFileBytes)
-        throw EFOpenError(openFailureText(path, QStringLiteral("文件太大")));
+    file.checkSize(MaxFileBytes);
     const ImageFormat format = sniff(file.peek(32));
     if (format == ImageFormat::Unknown)
         throw EFOpenError(openFailureText(path, NotAPicture));
     return format;
 }
 
-QByteArray readOpened(FileReader& file, const QString& path) {
-    QByteArray data = file.read(MaxFileBytes + 1);
-    if (data.size() > MaxFileBytes)
-        throw EFOpenError(openFailureText(path, QStringLiteral("文件太大")));
-    return data;
-}
-
 QByteArray readPicture(const QString& path, ImageFormat* format) {
     FileReader file(path);
     *format = formatOfOpened(file, path);
-    return readOpened(file, path);
+    return file.readRest(MaxFileBytes);
 }
 
 struct Codec {
@@ -135,13 +135,7 @@ QByteArray ImageIO::encode(const QImage& image, ImageFormat format, const SavePa
 QImage ImageIO::load(const QString& path, SaveParams* params) {
     ImageFormat format = ImageFormat::Unknown;
     const QByteArray data = readPicture(path, &format);
-    try {
-        return decode(data, format, params);
-    } catch (const EFOpenError& e) {
-        throw EFOpenError(openFailure(path, e));
-    } catch (const std::bad_alloc&) {
-        throw EFOpenError(openFailureText(path, fileErrorCause(ENOMEM)));
-    }
+    return decoding(path, [&] { return decode(data, format, params); });
 }
 
 void ImageIO::save(const QImage& image, const QString& path, const SaveParams& params) {
@@ -181,34 +175,22 @@ QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize)
     // decoded, so no decode holds a whole file.
     FileReader reader(path);
     const ImageFormat format = formatOfOpened(reader, path);
-    try {
-        if (format == ImageFormat::Jpeg) {
-            QFile file;
-            if (!file.open(reader.handle(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-                throw codec::Told<EFOpenError>(fileErrorCause(errno));
-            return codec::decodeJpeg(file, nullptr, std::max(0, maxSide), fullSize);
-        }
-    } catch (const EFOpenError& e) {
-        throw EFOpenError(openFailure(path, e));
-    } catch (const std::bad_alloc&) {
-        throw EFOpenError(openFailureText(path, fileErrorCause(ENOMEM)));
-    }
+    if (format == ImageFormat::Jpeg)
+        return decoding(path, [&] {
+            return codec::decodeJpeg(reader, nullptr, std::max(0, maxSide), fullSize);
+        });
     // Other formats are read whole and decoded at full size: such thumbnails
     // are made one at a time, so loads on every core hold at most one file.
     const std::lock_guard oneAtATime(codec::heavyDecodeLock());
-    const QByteArray data = readOpened(reader, path);
-    try {
+    const QByteArray data = reader.readRest(MaxFileBytes);
+    return decoding(path, [&] {
         QImage image = decode(data, format, nullptr);
         if (fullSize)
             *fullSize = image.size();
         if (maxSide > 0 && qMax(image.width(), image.height()) > maxSide)
             image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         return image;
-    } catch (const EFOpenError& e) {
-        throw EFOpenError(openFailure(path, e));
-    } catch (const std::bad_alloc&) {
-        throw EFOpenError(openFailureText(path, fileErrorCause(ENOMEM)));
-    }
+    });
 }
 
 } // namespace fx

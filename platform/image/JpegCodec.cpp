@@ -6,8 +6,8 @@
 // destructor; the pictures and the libjpeg state live in the caller's frame,
 // which the jump never crosses.
 #include "platform/Exception.h"
+#include "platform/FileReader.h"
 #include "platform/image/ImageCodecs.h"
-#include <QIODevice>
 #include <algorithm>
 #include <climits>
 #include <csetjmp>
@@ -96,21 +96,22 @@ struct Decoder {
 };
 
 // Reads a file through a small buffer, so a decode holds a few kilobytes of
-// it at a time rather than the whole file. At the end of the data it hands
-// libjpeg an end marker and warns, as jpeg_mem_src does; messageJpeg makes
-// that warning the error.
-struct DeviceSource {
+// it at a time rather than the whole file. At the end of the data, or where
+// the file cannot be read further, it hands libjpeg an end marker and warns,
+// as jpeg_mem_src does; messageJpeg makes that warning the error.
+struct FileSource {
     jpeg_source_mgr pub;
-    QIODevice* device;
+    FileReader* file;
     JOCTET buffer[64 * 1024];
 };
 
-void initDeviceSource(j_decompress_ptr) {}
-void termDeviceSource(j_decompress_ptr) {}
+void initFileSource(j_decompress_ptr) {}
+void termFileSource(j_decompress_ptr) {}
 
-boolean fillFromDevice(j_decompress_ptr info) {
-    auto* src = reinterpret_cast<DeviceSource*>(info->src);
-    const qint64 got = src->device->read(reinterpret_cast<char*>(src->buffer), sizeof src->buffer);
+boolean fillFromFile(j_decompress_ptr info) {
+    auto* src = reinterpret_cast<FileSource*>(info->src);
+    const qint64 got =
+        src->file->readSome(reinterpret_cast<char*>(src->buffer), sizeof src->buffer);
     if (got <= 0) {
         WARNMS(info, JWRN_JPEG_EOF);
         src->buffer[0] = 0xFF;
@@ -124,12 +125,12 @@ boolean fillFromDevice(j_decompress_ptr info) {
     return TRUE;
 }
 
-void skipInDevice(j_decompress_ptr info, long count) {
+void skipInFile(j_decompress_ptr info, long count) {
     auto* src = info->src;
     while (count > long(src->bytes_in_buffer)) {
         count -= long(src->bytes_in_buffer);
         src->bytes_in_buffer = 0;
-        fillFromDevice(info);
+        fillFromFile(info);
     }
     if (count > 0) {
         src->next_input_byte += count;
@@ -137,23 +138,23 @@ void skipInDevice(j_decompress_ptr info, long count) {
     }
 }
 
-void attachDevice(DeviceSource& src, QIODevice& device, jpeg_decompress_struct& info) {
+void attachFile(FileSource& src, FileReader& file, jpeg_decompress_struct& info) {
     std::memset(&src.pub, 0, sizeof src.pub);
-    src.device = &device;
-    src.pub.init_source = initDeviceSource;
-    src.pub.fill_input_buffer = fillFromDevice;
-    src.pub.skip_input_data = skipInDevice;
+    src.file = &file;
+    src.pub.init_source = initFileSource;
+    src.pub.fill_input_buffer = fillFromFile;
+    src.pub.skip_input_data = skipInFile;
     src.pub.resync_to_restart = jpeg_resync_to_restart;
-    src.pub.term_source = termDeviceSource;
+    src.pub.term_source = termFileSource;
     info.src = &src.pub;
 }
 
-// Where the compressed data comes from: bytes in memory, or a device.
+// Where the compressed data comes from: bytes in memory, or a file.
 struct Input {
     const unsigned char* data = nullptr;
     unsigned long size = 0;
-    DeviceSource* device = nullptr;
-    QIODevice* from = nullptr;
+    FileSource* source = nullptr;
+    FileReader* file = nullptr;
     qint64 bytes = 0; // the whole file's size, what its pictures are held to
 };
 
@@ -164,8 +165,8 @@ bool readHeader(Decoder& d, const Input& in, bool wantMarkers) {
     jpeg_create_decompress(&d.info);
     // Without a backing store libjpeg fails, rather than allocates, past this.
     d.info.mem->max_memory_to_use = long(std::min<qint64>(decodeBudget(in.bytes), LONG_MAX));
-    if (in.device)
-        attachDevice(*in.device, *in.from, d.info);
+    if (in.source)
+        attachFile(*in.source, *in.file, d.info);
     else
         jpeg_mem_src(&d.info, in.data, in.size);
     if (wantMarkers) {
@@ -427,7 +428,7 @@ QImage decode(const Input& in, SaveParams* params, int thumbSide, QSize* fullSiz
     // A progressive file needs all its coefficients in memory, and a huge
     // picture a large output even scaled: those are made one at a time.
     std::unique_lock<std::mutex> heavy;
-    if (in.device) {
+    if (in.source) {
         const qint64 outBytes = (width + denom - 1) / denom * ((height + denom - 1) / denom) * 4;
         if (d.info.progressive_mode || outBytes > HeavyThumbnailBytes)
             heavy = std::unique_lock(heavyDecodeLock());
@@ -455,13 +456,13 @@ QImage decodeJpeg(const QByteArray& data, SaveParams* params, int thumbSide, QSi
     return decode(in, params, thumbSide, fullSize);
 }
 
-QImage decodeJpeg(QIODevice& device, SaveParams* params, int thumbSide, QSize* fullSize) {
+QImage decodeJpeg(FileReader& file, SaveParams* params, int thumbSide, QSize* fullSize) {
     // On the heap: the buffer is too large for a worker's stack.
-    const auto source = std::make_unique<DeviceSource>();
+    const auto source = std::make_unique<FileSource>();
     Input in;
-    in.device = source.get();
-    in.from = &device;
-    in.bytes = device.size();
+    in.source = source.get();
+    in.file = &file;
+    in.bytes = file.size();
     return decode(in, params, thumbSide, fullSize);
 }
 

@@ -3,13 +3,13 @@
 #include "UploadTestSupport.h"
 #include "app/Records.h"
 #include "common/MessageLog.h"
+#include "common/PhotoTiles.h"
 #include "common/WorkFolder.h"
 #include "controls/SMyShape.h"
 #include "order/UploadList.h"
 #include "order/sFormUploadPrepare.h"
 #include "order/sFormUploadWizard.h"
 #include "platform/Dialogs.h"
-#include "platform/image/ImageIO.h"
 #include "workspace/OrderCommands.h"
 #include "workspace/sFormMain.h"
 
@@ -44,22 +44,9 @@ protected:
 
     SMyShape* addPhoto(const QString& name, bool checked, bool onDisk = true) {
         const QString path = work.file(name);
-        if (onDisk) {
-            QImage img(300, 200, QImage::Format_RGB32);
-            img.fill(Qt::blue);
-            fx::ImageIO::save(img, path);
-        }
-        auto* t = new SMyShape(main->thumbnailCanvas);
-        t->FullPath = path;
-        t->SetFileName(name);
-        t->SetCheck(checked);
-        t->PrintSize = 9;
-        t->PrintMode = 1;
-        t->printModeW = 60;
-        t->printModeH = 40;
-        t->expireLeft = SMyShape::kCropUnset;
-        t->paper = 1;
-        t->printCount = 1;
+        if (onDisk)
+            writeTestPhoto(path, Qt::blue);
+        SMyShape* t = loadedTile(main->thumbnailCanvas, path, name, checked, 9);
         main->photoList->append(t);
         return t;
     }

@@ -26,13 +26,12 @@ std::string intReply(const std::string& op, int value) {
            std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public ServiceTest {
 protected:
     void SetUp() override {
-        initServiceContext();
+        ServiceTest::SetUp();
         fx::setServiceTimeouts(&serviceContext,
                                {std::chrono::milliseconds(3000), std::chrono::milliseconds(3000)});
-        stub.addUser("alice", "secret", 2);
         info.loginName = "alice";
         info.password = "secret";
         info.payStyle = 10;
@@ -42,7 +41,7 @@ protected:
     }
     void TearDown() override {
         qDeleteAll(files);
-        releaseServiceContext();
+        ServiceTest::TearDown();
     }
 
     // An entry whose copy holds `size` bytes of a pattern.
@@ -107,7 +106,6 @@ protected:
     }
     const SeenMessage& last() const { return messages.back(); }
 
-    fxstub::StubServer stub;
     TempDir tmp;
     myinfo_struct info;
     QList<file_struct*> files;

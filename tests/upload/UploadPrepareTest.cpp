@@ -3,6 +3,7 @@
 #include "UploadTestSupport.h"
 #include "app/Records.h"
 #include "app/Sglobal.h"
+#include "common/PhotoTiles.h"
 #include "common/TempDir.h"
 #include "controls/SMyShape.h"
 #include "order/SizeCodes.h"
@@ -51,18 +52,8 @@ protected:
 
     // A tile as folder loading leaves it, checked or not.
     SMyShape* tile(const QString& name, bool checked) {
-        auto* t = new SMyShape();
+        SMyShape* t = loadedTile(nullptr, tmp.file("photos/" + name), name, checked, 4, 2, 3);
         tiles.emplace_back(t);
-        t->FullPath = tmp.file("photos/" + name);
-        t->SetFileName(name);
-        t->SetCheck(checked);
-        t->PrintSize = 4;
-        t->PrintMode = 1;
-        t->expireLeft = SMyShape::kCropUnset;
-        t->printModeW = 60;
-        t->printModeH = 40;
-        t->paper = 2;
-        t->printCount = 3;
         return t;
     }
 

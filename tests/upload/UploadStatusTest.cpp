@@ -13,7 +13,6 @@
 #include "platform/SkinControls.h"
 #include "service/ServiceContext.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -141,31 +140,12 @@ TEST(UploadStatus, ColumnWidthsReportAWholeResize) {
     EXPECT_EQ(seenEvents, (std::vector<std::string>{"begin 1", "step 1 90", "end 1 90"}));
 }
 
-class UploadWindowRun : public ::testing::Test {
+class UploadWindowRun : public UploadWindowTest {
 protected:
-    void SetUp() override {
-        initServiceContext();
-        stub.addUser("alice", "secret", 2);
-        saved = myinfo;
-        myinfo.loginName = "alice";
-        myinfo.password = "secret";
-    }
     void TearDown() override {
-        myinfo = saved;
         fx::dialogHooks().messageBox = nullptr;
-        releaseServiceContext();
+        UploadWindowTest::TearDown();
     }
-    QString writeFile(const QString& name, int size) {
-        const QString path = tmp.file(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(QByteArray(size, 'x'));
-        return path;
-    }
-
-    fxstub::StubServer stub;
-    TempDir tmp;
-    myinfo_struct saved;
 };
 
 TEST_F(UploadWindowRun, GoodUploadEnablesFinishWhichEndsWithOk) {

@@ -16,7 +16,6 @@
 #include "service/ServiceContext.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -35,29 +34,17 @@ int countOf(const fxstub::StubServer& stub, const std::string& op) {
     return n;
 }
 
-class UploadStress : public ::testing::Test {
+class UploadStress : public UploadWindowTest {
 protected:
     void SetUp() override {
-        initServiceContext();
+        UploadWindowTest::SetUp();
         // Short idle time: a stalled call fails soon, so a Cancel that waits
         // for it comes back within the test.
         fx::setServiceTimeouts(&serviceContext,
                                {std::chrono::milliseconds(2000), std::chrono::milliseconds(400)});
-        stub.addUser("alice", "secret", 2);
-        savedInfo = myinfo;
-        myinfo.loginName = "alice";
-        myinfo.password = "secret";
-    }
-    void TearDown() override {
-        myinfo = savedInfo;
-        releaseServiceContext();
     }
     void addFile(const QString& name, int size) {
-        const QString path = tmp.file(QString::number(files.list.size()) + "_" + name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(QByteArray(size, 'x'));
-        files.add(name, size, path);
+        files.add(name, size, writeFile(QString::number(files.list.size()) + "_" + name, size));
     }
     QString rowText(TFormUploadStatus& w, int row) {
         return w.bsSkinListView1->topLevelItem(row)->text(1);
@@ -92,14 +79,11 @@ protected:
         };
     }
 
-    fxstub::StubServer stub;
-    TempDir tmp;
     UploadListScope files;
     QList<file_struct*>& list = files.list;
     MessageLog log;
     QStringList& boxes = log.texts;
     double seconds = 0;
-    myinfo_struct savedInfo;
 };
 
 // Cancel while TranBlock hangs: the window waits for that call (it fails at

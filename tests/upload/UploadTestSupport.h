@@ -2,10 +2,13 @@
 // Small helpers shared by the upload tests.
 #include "app/Records.h"
 #include "app/Sglobal.h"
+#include "common/TempDir.h"
 #include "platform/WindowMessage.h"
+#include "service/ServiceFixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QObject>
 #include <QThread>
 #include <functional>
@@ -82,4 +85,31 @@ public:
 
 private:
     QList<file_struct*>* saved_;
+};
+
+// The upload window's runs: "alice" is the customer of myinfo, which is
+// restored afterwards; upload copies are written under tmp.
+class UploadWindowTest : public ServiceTest {
+protected:
+    void SetUp() override {
+        ServiceTest::SetUp();
+        savedInfo = myinfo;
+        myinfo.loginName = "alice";
+        myinfo.password = "secret";
+    }
+    void TearDown() override {
+        myinfo = savedInfo;
+        ServiceTest::TearDown();
+    }
+    // A file of `size` bytes under tmp, to stand as an upload copy.
+    QString writeFile(const QString& name, int size) {
+        const QString path = tmp.file(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(size, 'x'));
+        return path;
+    }
+
+    TempDir tmp;
+    myinfo_struct savedInfo;
 };

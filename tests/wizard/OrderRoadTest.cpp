@@ -3,6 +3,7 @@
 // list, the cost, the wire and the amount to pay, and after the order no
 // photo comes back checked.
 #include "WizardFixture.h"
+#include "common/PhotoTiles.h"
 #include "controls/SMyShape.h"
 #include "controls/sPicAdjPanel.h"
 #include "order/Prices.h"
@@ -12,7 +13,6 @@
 #include "order/sFormUploadPrepare.h"
 #include "order/sFormUploadStatus.h"
 #include "platform/SkinControls.h"
-#include "platform/image/ImageIO.h"
 #include "workspace/OrderCommands.h"
 #include "workspace/sFormMain.h"
 
@@ -74,20 +74,8 @@ protected:
 
     SMyShape* addPhoto(const QString& name, bool checked, int paper) {
         const QString path = work.file(name);
-        QImage img(300, 200, QImage::Format_RGB32);
-        img.fill(Qt::darkGreen);
-        fx::ImageIO::save(img, path);
-        auto* t = new SMyShape(main->thumbnailCanvas);
-        t->FullPath = path;
-        t->SetFileName(name);
-        t->SetCheck(checked);
-        t->PrintSize = 4;
-        t->PrintMode = 1;
-        t->printModeW = 60;
-        t->printModeH = 40;
-        t->expireLeft = SMyShape::kCropUnset;
-        t->paper = paper;
-        t->printCount = 1;
+        writeTestPhoto(path, Qt::darkGreen);
+        SMyShape* t = loadedTile(main->thumbnailCanvas, path, name, checked, 4, paper);
         main->photoList->append(t);
         return t;
     }

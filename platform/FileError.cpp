@@ -1,8 +1,10 @@
 #include "platform/FileError.h"
+#include "platform/Exception.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <cerrno>
 #include <climits>
 #include <sys/statvfs.h>
@@ -98,6 +100,25 @@ QString openFailureText(const QString& path, const QString& cause) {
 
 QString saveFailureText(const QString& path, const QString& cause) {
     return QStringLiteral("无法保存文件“%1”：%2。").arg(QDir::toNativeSeparators(path), cause);
+}
+
+void replaceFile(const QString& path, const QByteArray& bytes) {
+    // errno is read before the file is cleaned up.
+    const auto failure = [&](int error) {
+        return EFCreateError(
+            saveFailureText(path, fileErrorCause(writeErrorOf(path, error, bytes.size()))));
+    };
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly))
+        throw failure(errno);
+    if (file.write(bytes) != bytes.size()) {
+        const int error = errno;
+        file.cancelWriting();
+        throw failure(error);
+    }
+    if (!file.commit())
+        throw failure(errno);
 }
 
 } // namespace fx

@@ -22,4 +22,9 @@ int readErrorOf(const QString& path, int lastError);
 QString openFailureText(const QString& path, const QString& cause);
 QString saveFailureText(const QString& path, const QString& cause);
 
+// Writes bytes as the file at path, replacing an older one only once the new
+// one is complete: a failed write leaves the old file as it was. Throws
+// fx::EFCreateError with saveFailureText and the cause.
+void replaceFile(const QString& path, const QByteArray& bytes);
+
 } // namespace fx

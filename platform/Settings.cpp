@@ -6,9 +6,7 @@
 #include "platform/TextCodec.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QSettings>
-#include <cerrno>
 
 namespace fx {
 
@@ -165,15 +163,10 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
             lines.insert(insertAt, entry);
         }
     }
-    QSaveFile out(path_);
-    errno = 0;
-    if (!out.open(QIODevice::WriteOnly))
-        throw EFCreateError(saveFailureText(path_, fileErrorCause(writeErrorOf(path_, errno))));
+    QByteArray text;
     for (const QByteArray& l : lines)
-        out.write(l + "\r\n");
-    errno = 0;
-    if (!out.commit())
-        throw EFCreateError(saveFailureText(path_, fileErrorCause(writeErrorOf(path_, errno))));
+        text += l + "\r\n";
+    replaceFile(path_, text);
 }
 
 } // namespace fx

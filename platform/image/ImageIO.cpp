@@ -4,7 +4,6 @@
 #include "platform/FileReader.h"
 #include "platform/image/ImageCodecs.h"
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 
@@ -150,24 +149,8 @@ void ImageIO::save(const QImage& image, const QString& path, const SaveParams& p
     } catch (const std::bad_alloc&) {
         throw failure(fileErrorCause(ENOMEM));
     }
-    // The customer is told why in words (disk full, no permission, folder
-    // gone), not with the file layer's text; errno is read before the file
-    // is cleaned up.
-    const auto ioFailure = [&](int error) {
-        return failure(fileErrorCause(writeErrorOf(path, error, bytes.size())));
-    };
     // Edits overwrite the photo itself: a failed write must leave the old file.
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        throw ioFailure(errno);
-    if (file.write(bytes) != bytes.size()) {
-        const int error = errno;
-        file.cancelWriting();
-        throw ioFailure(error);
-    }
-    if (!file.commit())
-        throw ioFailure(errno);
+    replaceFile(path, bytes);
 }
 
 QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize) {

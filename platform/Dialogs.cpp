@@ -174,17 +174,14 @@ int messageBox(QWidget* owner, const QString& text, MsgType type, MsgButtons but
     auto* row = new QDialogButtonBox(body);
     row->setObjectName(QStringLiteral("MessageButtons"));
     row->setCenterButtons(body->style()->styleHint(QStyle::SH_MessageBox_CenterButtons));
-    int clicked = mrNone;
     QPushButton* first = nullptr;
     for (const B& b : list) {
         QPushButton* made = row->addButton(b.text, b.role);
         if (!first)
             first = made;
         const int result = b.result;
-        QObject::connect(made, &QPushButton::clicked, &box, [&box, &clicked, result] {
-            clicked = result;
-            box.setModalResult(result);
-        });
+        QObject::connect(made, &QPushButton::clicked, &box,
+                         [&box, result] { box.setModalResult(result); });
     }
 
     auto* grid = new QGridLayout(body);
@@ -197,11 +194,12 @@ int messageBox(QWidget* owner, const QString& text, MsgType type, MsgButtons but
     grid->setColumnStretch(1, 1);
     body->setMinimumWidth(240);
 
-    runDialog(box, body, owner, first);
-    if (clicked != mrNone)
-        return clicked;
-    // Closed through the caption or Escape: the cancelling answer where
-    // there is one.
+    const int answer = runDialog(box, body, owner, first);
+    for (const B& b : list)
+        if (b.result == answer)
+            return answer;
+    // Closed through the caption or Escape (which the window reports as
+    // mrCancel): the cancelling answer where there is one.
     return buttons == MsgButtons::YesNo ? mrNo : (buttons == MsgButtons::Ok ? mrOk : mrCancel);
 }
 

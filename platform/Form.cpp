@@ -47,6 +47,7 @@ void Form::useSkinCaption() {
 }
 
 void Form::adoptChildren() {
+    adoptPending_ = false;
     if (!caption_)
         return;
     // Every control is placed from the client's top left corner, so each
@@ -182,10 +183,12 @@ bool Form::event(QEvent* e) {
     switch (e->type()) {
     case QEvent::ChildAdded:
         // A control made after the window was built joins the client area
-        // once it is complete.
-        if (caption_ && static_cast<QChildEvent*>(e)->child()->isWidgetType())
+        // once it is complete; one pass takes every control made meanwhile.
+        if (caption_ && !adoptPending_ && static_cast<QChildEvent*>(e)->child()->isWidgetType()) {
+            adoptPending_ = true;
             QMetaObject::invokeMethod(
                 this, [this] { adoptChildren(); }, Qt::QueuedConnection);
+        }
         break;
     case QEvent::WindowTitleChange:
     case QEvent::WindowIconChange:

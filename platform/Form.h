@@ -57,6 +57,8 @@ public:
     void setFixedClientSize(int width, int height);
     // Where the children sit: the whole widget, or below the skin's caption.
     QRect clientRect() const;
+    // The size of that area, which the children are placed in from (0, 0).
+    QSize clientSize() const { return clientRect().size(); }
     // Centres the window on the primary screen.
     void centreOnScreen();
     // Sets the caption's buttons (a window starts with SystemMenu). The
@@ -111,6 +113,7 @@ private:
     CaptionButtons buttons_;
     SkinCaption* caption_ = nullptr;
     QWidget* client_ = nullptr;
+    bool adoptPending_ = false;
     bool destroyed_ = false;
     int modalResult_ = mrNone;
     QEventLoop* modalLoop_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include "platform/Form.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -67,9 +66,8 @@ void SkinCaption::setButtons(CaptionButtons buttons) {
 void SkinCaption::updateCaption() {
     QWidget* w = window();
     title_->setText(w->windowTitle());
+    // A window without an icon of its own already answers the application's.
     QIcon icon = w->windowIcon();
-    if (icon.isNull())
-        icon = QApplication::windowIcon();
     if (icon.isNull())
         icon = style()->standardIcon(QStyle::SP_TitleBarMenuButton);
     menu_->setIcon(icon);

@@ -21,7 +21,7 @@ TFormFullScreen::TFormFullScreen() : fx::Form(nullptr, false) {
 
     ImageEnView1 = new fx::ImageView(this);
     ImageEnView1->setObjectName(QStringLiteral("ImageEnView1"));
-    ImageEnView1->setGeometry(QRect(QPoint(), clientRect().size()));
+    ImageEnView1->setGeometry(QRect(QPoint(), clientSize()));
     // Esc and clicks work whichever control has the focus.
     ImageEnView1->installEventFilter(this);
 
@@ -32,7 +32,7 @@ TFormFullScreen::TFormFullScreen() : fx::Form(nullptr, false) {
 
 void TFormFullScreen::resizeEvent(QResizeEvent* event) {
     fx::Form::resizeEvent(event);
-    ImageEnView1->setGeometry(QRect(QPoint(), clientRect().size()));
+    ImageEnView1->setGeometry(QRect(QPoint(), clientSize()));
 }
 
 void TFormFullScreen::FormShow() {

@@ -9,7 +9,7 @@ TFormHelp::TFormHelp() {
     setClientSize(789, 570);
     ImageEnView1 = new fx::ImageView(this);
     ImageEnView1->setObjectName(QStringLiteral("ImageEnView1"));
-    ImageEnView1->setGeometry(QRect(QPoint(), clientRect().size()));
+    ImageEnView1->setGeometry(QRect(QPoint(), clientSize()));
     centreOnScreen();
 }
 
@@ -19,5 +19,5 @@ void TFormHelp::loadPicture(const QString& path) {
 
 void TFormHelp::resizeEvent(QResizeEvent* e) {
     fx::Form::resizeEvent(e);
-    ImageEnView1->setGeometry(QRect(QPoint(), clientRect().size()));
+    ImageEnView1->setGeometry(QRect(QPoint(), clientSize()));
 }

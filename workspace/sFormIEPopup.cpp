@@ -24,5 +24,5 @@ void TFormIEPopup::FormClose(fx::CloseAction& action) {
 
 void TFormIEPopup::resizeEvent(QResizeEvent* e) {
     fx::Form::resizeEvent(e);
-    CppWebBrowser1->setGeometry(QRect(QPoint(), clientRect().size()));
+    CppWebBrowser1->setGeometry(QRect(QPoint(), clientSize()));
 }

@@ -184,7 +184,7 @@ bool TFormMain::event(QEvent* e) {
         e->type() == QEvent::LayoutRequest) {
         const int top =
             bsSkinMainMenuBar1->isVisible() ? bsSkinMainMenuBar1->sizeHint().height() : 0;
-        const QSize client = clientRect().size();
+        const QSize client = clientSize();
         bsSkinMainMenuBar1->setGeometry(0, 0, client.width(), top);
         bsSkinPageControl1->setGeometry(0, top, client.width(), client.height() - top);
         CppWebBrowser1->setGeometry(bsSkinTabSheet3->rect());

@@ -6,6 +6,7 @@ FOTOLUX_PACKAGES=(
     libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libgif-dev
     libgtest-dev libbenchmark-dev
     fonts-wqy-microhei xdg-utils qt6-translations-l10n
+    xvfb openbox xdotool x11-utils
 )
 
 fotolux_install_deps() {

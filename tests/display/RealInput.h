@@ -1,0 +1,48 @@
+#pragma once
+// Real pointer and key events for the display tests: they go through the X
+// server (xdotool and its XTest requests), so the client meets them as a
+// customer's clicks, held and delivered by the server like any other.
+//
+// Every function may be called from any thread. A test whose user-interface
+// thread is busy in a wait sends its input from a thread of its own
+// (inBackground) while the main thread waits.
+#include <QMargins>
+#include <QPoint>
+#include <QStringList>
+
+#include <functional>
+#include <future>
+
+class QWidget;
+
+namespace fxdisplay {
+
+// Runs xdotool with these arguments and waits for it; its exit code.
+int xdotool(const QStringList& args);
+
+// Moves the pointer to a point of the screen and presses and releases a
+// button there.
+void clickAt(QPoint global, int button = 1);
+// Presses and releases keys in xdotool's names ("alt+F4", "Return").
+void key(const QString& keys);
+
+// The centre of a widget on the screen (read it on the user-interface thread).
+QPoint centreOf(const QWidget* widget);
+
+// Runs fn on a thread of its own, for input sent while the main thread waits.
+std::future<void> inBackground(std::function<void()> fn);
+
+// Shows nothing by itself: waits, handling events, until the window is
+// mapped, exposed and framed by the window manager (its frame extents set),
+// or the time runs out. True when it is.
+bool waitForManaged(QWidget* window, int ms = 5000);
+
+// What the window manager puts around the window (its frame extents).
+QMargins frameMargins(const QWidget* window);
+
+// Saves a picture of the whole screen as <name>.png into the folder named by
+// FOTOLUX_SCREENSHOTS, when that is set: a test run leaves the pictures for
+// a developer to look at. Does nothing otherwise.
+void screenshot(const QString& name);
+
+} // namespace fxdisplay

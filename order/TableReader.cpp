@@ -20,6 +20,19 @@ using Row = QHash<QString, QString>; // upper-case field name -> text
     throw Exception(QStringLiteral("表格数据无法读取：%1").arg(detail));
 }
 
+// Why the markup count stopped short of the reader, and where.
+[[noreturn]] void failMarkup(const QString& text, const MarkupScanner& markup) {
+    if (markup.sawDoctype())
+        fail(QStringLiteral("不接受文档类型声明"));
+    if (!markup.unclear())
+        fail(QStringLiteral("元素的属性过多"));
+    const qsizetype at = qsizetype(markup.consumed()) - 1;
+    const QStringView before = QStringView(text).left(at);
+    fail(QStringLiteral("第 %1 行第 %2 列：标记格式有误")
+             .arg(before.count(u'\n') + 1)
+             .arg(at - before.lastIndexOf(u'\n')));
+}
+
 bool isRowName(QStringView name) {
     return name.compare(QLatin1String("row"), Qt::CaseInsensitive) == 0;
 }
@@ -37,12 +50,13 @@ QList<Row> readRows(const QString& text) {
     if (text.size() > maxTableChars)
         fail(QStringLiteral("内容过长"));
 
-    // The reader looks for duplicates among a start tag's attributes, in
-    // time growing with the square of their number: tags with more than a
-    // row's worth are refused before it sees them.
-    MarkupScanner markup({maxRowFields, maxRowFields, INT_MAX, INT_MAX});
-    if (!markup.feed(text.utf16(), size_t(text.size())))
-        fail(QStringLiteral("元素的属性过多"));
+    // The reader looks for duplicates among a start tag's attributes (and
+    // a document type declaration's), in time growing with the square of
+    // their number: tags with more than a row's worth are refused before it
+    // sees them, and so is markup the count could not follow.
+    MarkupScanner markup({maxRowFields, maxRowFields, INT_MAX, INT_MAX, INT_MAX});
+    if (!markup.feed(QStringView(text).utf16(), size_t(text.size())))
+        failMarkup(text, markup);
 
     QXmlStreamReader xml(text);
     // No DTD is allowed, so only the five predefined entities and character

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <map>
 #include <mutex>
 
@@ -36,11 +37,13 @@ constexpr unsigned maxReplyNesting = 64;
 constexpr long maxReplyText = 16L * 1024 * 1024;
 constexpr ULONG64 maxReplyBytes = 32ULL * 1024 * 1024;
 
-// What a reply may carry. Ours carry a handful of each; past these the
-// engine's look-ups (attributes of an element, namespaces, id and href
+// What a reply may carry. Ours carry a handful of each, a dozen or two
+// attributes in all; past these the engine's look-ups (the attributes of an
+// element, every attribute name seen so far, namespaces, id and href
 // resolution) would take time growing with the square or the cube of the
-// count, on the caller's thread and after the last byte came in.
-constexpr fx::MarkupScanner::Limits replyMarkupLimits{64, 256, 256, 256};
+// count. The id and href resolution runs after the last byte has come in,
+// where no time-out is checked: these bounds are what keep it short.
+constexpr fx::MarkupScanner::Limits replyMarkupLimits{64, 256, 256, 256, 256};
 
 // Per context: the proxy texts (the engine keeps only pointers to them, and
 // the calls release its managed memory), and the clock and markup count of
@@ -53,6 +56,8 @@ struct ContextState {
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
     bool silent = false; // the line already stayed silent for an idle time-out
     fx::MarkupScanner reply{replyMarkupLimits};
+    bool inBody = false;               // the engine has read the reply's headers
+    std::size_t markupLeft = SIZE_MAX; // bytes the reply's XML may take up
 };
 std::mutex stateMutex;
 std::map<const struct soap*, ContextState> contextStates;
@@ -72,6 +77,7 @@ SOAP_SOCKET openCall(struct soap* soap, const char* endpoint, const char* host, 
         state.deadline = std::chrono::steady_clock::now() + state.whole;
         state.silent = false;
         state.reply = fx::MarkupScanner(replyMarkupLimits);
+        state.inBody = false;
     }
     return engineOpen(soap, endpoint, host, port);
 }
@@ -111,11 +117,30 @@ size_t receiveWithinCall(struct soap* soap, char* s, size_t n) {
     // header line): one silence ends the call, not one per read.
     if (got == 0 && std::chrono::steady_clock::now() - start >= wait)
         state.silent = true;
-    if (got > 0 && !state.reply.feed(s, got)) {
-        soap->errnum = 0;
-        return 0;
-    }
     return got;
+}
+
+// The reply's bytes as its XML reader will see them, to the markup count:
+// false once they pass its bounds, or the XML runs on past the bytes set
+// aside for it.
+bool countMarkup(ContextState& state, const char* s, size_t n) {
+    if (state.reply.done())
+        return true;
+    const size_t take = std::min(n, state.markupLeft);
+    state.markupLeft -= take;
+    return state.reply.feed(s, take) && (state.markupLeft > 0 || state.reply.done());
+}
+
+// The engine hands every piece of the message to this hook as it comes in,
+// a chunked body without its chunk lines, and after reading the HTTP header
+// once more the part of the body read along with it. The header is no XML:
+// counting begins where the engine begins to read the body (startReplyMarkup).
+int countReplyMarkup(struct soap* soap, const char* s, size_t n) {
+    std::lock_guard lock(stateMutex);
+    ContextState& state = contextStates[soap];
+    if (!state.inBody || countMarkup(state, s, n))
+        return SOAP_OK;
+    return SOAP_EOF;
 }
 
 // Sends in pieces, so that a peer that reads slowly but steadily is still
@@ -207,6 +232,7 @@ void configureServiceContext(struct soap* soap, const ServiceTimeouts& timeouts)
     soap->fopen = openCall;
     soap->fsend = sendWithinCall;
     soap->frecv = receiveWithinCall;
+    soap->fpreparerecv = countReplyMarkup;
     // Requests share no values, so there is nothing to write by reference;
     // this spares the engine a walk over its reference table per message.
     // Output only: replies may still refer to values by href.
@@ -255,6 +281,26 @@ void clearServiceProxy(struct soap* soap) {
         it->second.proxyUser.clear();
         it->second.proxyPassword.clear();
     }
+}
+
+int startReplyMarkup(struct soap* soap) {
+    std::lock_guard lock(stateMutex);
+    ContextState& state = contextStates[soap];
+    state.inBody = true;
+    state.markupLeft = SIZE_MAX;
+    if (soap->mode & SOAP_ENC_DIME) {
+        // The envelope is the first record's data. Chunked into several
+        // records, it would have record headers between its pieces, which
+        // the engine skips and the count would read as markup.
+        if (soap->dime.flags & SOAP_DIME_CF)
+            return soap->error = SOAP_DIME_ERROR;
+        state.markupLeft = soap->dime.size;
+    }
+    const char ahead = static_cast<char>(soap->ahead);
+    if ((soap->ahead > 0 && soap->ahead < 256 && !countMarkup(state, &ahead, 1)) ||
+        !countMarkup(state, soap->buf + soap->bufidx, soap->buflen - soap->bufidx))
+        return soap->error = SOAP_EOF;
+    return SOAP_OK;
 }
 
 int attachUploadBlock(struct soap* soap, const char* data, std::size_t size) {

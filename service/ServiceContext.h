@@ -46,9 +46,17 @@ struct ServiceTimeouts {
 // Gives an initialised context what every call relies on: the service's
 // namespace table, the time-outs, sends that never raise SIGPIPE, and
 // bounds on what a reply may make the engine hold (nesting, text length,
-// message size) or do (attributes on one element, namespace declarations,
-// ids and hrefs: a reply past these fails as if cut off).
+// message size) or do (attributes on one element and in all, namespace
+// declarations, ids and hrefs: a reply past these, or whose markup an XML
+// reader could read more than one way, fails as if cut off).
 void configureServiceContext(struct soap* soap, const ServiceTimeouts& timeouts = {});
+
+// The reply's markup is counted against those bounds from the engine's
+// present place on: call it right after soap_begin_recv, which has read the
+// HTTP header and, in a DIME reply, the first record's header. Returns the
+// engine's error code (non-zero when the reply is refused already).
+int startReplyMarkup(struct soap* soap);
+
 void setServiceTimeouts(struct soap* soap, const ServiceTimeouts& timeouts);
 
 // HTTP proxy for the following calls. The texts are copied into storage kept

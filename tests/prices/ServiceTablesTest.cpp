@@ -6,6 +6,8 @@
 #include "platform/Exception.h"
 #include "platform/TextCodec.h"
 
+#include <QElapsedTimer>
+
 using fxstub::Reply;
 
 namespace {
@@ -125,6 +127,29 @@ TEST_F(PricesTest, LocalPriceFile) {
     ASSERT_EQ(priceList->size(), 2);
     EXPECT_EQ(priceList->at(0)->PRINT_TYPE, "四寸");
     EXPECT_EQ(priceList->at(1)->PRICE_C, 240);
+}
+
+// A price file of 869 KB whose one row holds 80,000 attributes behind a
+// comment with a quote in it took 8 s to read: the quote stopped the count
+// of attributes. It is refused within a second now.
+TEST_F(PricesTest, LocalPriceFileWithAWideRowBehindACommentIsRefusedAtOnce) {
+    addPrice(1, "kept", 1, 2, 3);
+    QByteArray row = "<row ID=\"1\" PRICE_A=\"1\" PRICE_B=\"1\" PRICE_C=\"1\"";
+    for (int i = 0; i < 80000; ++i)
+        row += " a" + QByteArray::number(i) + "=\"1\"";
+    writeFile("printprice.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<printprice>"
+                                "<!-- ><x \" -->" +
+                                    row + "/></printprice>\n");
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        loadLocalPriceFile();
+        ADD_FAILURE() << "read";
+    } catch (const fx::Exception& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("属性过多"))) << e.message().toStdString();
+    }
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(priceList->at(0)->PRINT_TYPE, "kept");
 }
 
 // A FIFO or a link to a device under the price file's name is a file error

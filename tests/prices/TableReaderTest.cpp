@@ -190,6 +190,46 @@ TEST(TableReader, RowsOfManyAttributesOrFieldsAreRefused) {
     EXPECT_EQ(fx::readPriceTable(quoted).size(), 1);
 }
 
+// A quote in a comment, a processing instruction or a CDATA section once
+// stopped the count of attributes for the rest of the text. Rows behind
+// each are counted now; a document type is refused however large (the
+// reader's work on its declarations grows with their square), and markup
+// the count cannot follow is refused where it stands.
+TEST(TableReader, QuotesOutsideStartTagsLeaveRowsCounted) {
+    const QString fields = QStringLiteral(" ID='1' PRICE_A='1' PRICE_B='1' PRICE_C='1'");
+    QString wide;
+    for (int i = 0; i < fx::maxRowFields; ++i)
+        wide += QStringLiteral(" a%1='1'").arg(i);
+    const char* const placements[] = {
+        "<!-- ><x \" -->",
+        "<?pi ><x \" ?>",
+        "<![CDATA[ ><x \" ]]>",
+        "<x a='\"'/>",
+    };
+    for (const char* p : placements) {
+        SCOPED_TRACE(p);
+        const QString before = QStringLiteral("<printprice>") + QString::fromUtf8(p);
+        EXPECT_EQ(fx::readPriceTable(before + "<row" + fields + "/></printprice>").size(), 1);
+        EXPECT_TRUE(rejection(before + "<row" + fields + wide + "/></printprice>")
+                        .contains(QStringLiteral("属性过多")));
+    }
+
+    QString attlist = QStringLiteral("<!DOCTYPE printprice [<!ATTLIST row");
+    for (int i = 0; i < 80000; ++i)
+        attlist += QStringLiteral(" a%1 CDATA '1'").arg(i);
+    attlist += QStringLiteral(">]><printprice><row%1/></printprice>").arg(fields);
+    for (const QString& text :
+         {QStringLiteral("<!DOCTYPE printprice [<!ENTITY q 'a \"'>]><printprice/>"), attlist})
+        EXPECT_TRUE(rejection(text).contains(QStringLiteral("文档类型声明")));
+
+    EXPECT_EQ(rejection(QStringLiteral("<printprice>\n<row a=b/></printprice>")),
+              QStringLiteral("表格数据无法读取：第 2 行第 8 列：标记格式有误"));
+    EXPECT_TRUE(
+        rejection(
+            QStringLiteral("<printprice><!-- -- > --><row%1/></printprice>").arg(fields + wide))
+            .contains(QStringLiteral("标记格式有误")));
+}
+
 TEST(TableReader, DecodesTheLocalFileInUtf8OrGbk) {
     const QString table = QStringLiteral(
         "<printprice><row><ID>1</ID><PRINT_TYPE>五寸</PRINT_TYPE><PRICE_A>1</PRICE_A>"

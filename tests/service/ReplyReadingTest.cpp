@@ -83,6 +83,27 @@ TEST_F(ServiceTest, TablesAreReadOnlyFromTheirOwnReturnChild) {
     }
 }
 
+// Markup a service may well send around and in its answer: comments and
+// processing instructions between elements, the text in a CDATA section
+// with quotes and markup in it, declarations and types on every element.
+TEST_F(ServiceTest, CommentsProcessingInstructionsAndCdataInRepliesRead) {
+    const std::string table = "<areas><row ID=\"1\" NAME='a \"b\"'/></areas>";
+    const std::string body =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- made by \"<service>\" -->\n"
+        "<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">\n <e:Body>\n  <?trace id=\"7\"?>"
+        "<n:getDeliverResponse xmlns:n=\"http://DefaultNamespace\" "
+        "e:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><!-- ' -->"
+        "<getDeliverReturn xsi:type=\"xsd:string\"><![CDATA[" +
+        table + "]]></getDeliverReturn></n:getDeliverResponse>\n </e:Body>\n</e:Envelope>\n";
+    stub.scriptRaw("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
+                   std::to_string(body.size()) + "\r\n\r\n" + body);
+    std::string text;
+    EXPECT_EQ(callGetDeliver(ctx(), ep(), nullptr, text), 0);
+    EXPECT_EQ(text, table);
+}
+
 TEST_F(ServiceTest, ReplyTextsGiveOneBytePerCharacter) {
     // B2 E2 whether sent as references, as UTF-8 or as Latin-1 bytes.
     for (const TextForm form : {TextForm::References, TextForm::Utf8, TextForm::Latin1}) {

@@ -224,7 +224,7 @@ std::string payReplyWithRefs(const std::string& inner, const std::string& after)
 // the cube of its size (minutes for a few hundred kilobytes) fails the call
 // as it arrives. Before the bounds each of these read "successfully".
 TEST_F(ServiceTest, RepliesWithTooManyAttributesIdsOrReferencesFail) {
-    std::string chain, attributes, namespaces, ids;
+    std::string chain, attributes, namespaces, ids, spread, bare;
     for (int i = 0; i < 4000; ++i)
         chain += "<m id=\"i" + std::to_string(i) + "\" href=\"#i" + std::to_string(i + 1) + "\"/>";
     chain += "<m id=\"i4000\" xsi:type=\"xsd:string\">end</m>";
@@ -234,6 +234,17 @@ TEST_F(ServiceTest, RepliesWithTooManyAttributesIdsOrReferencesFail) {
         namespaces += " xmlns:p" + std::to_string(i) + "=\"urn:" + std::to_string(i) + "\"";
     for (int i = 0; i < 1000; ++i)
         ids += "<m id=\"d" + std::to_string(i) + "\" xsi:type=\"xsd:string\">x</m>";
+    // The engine keeps every attribute name it has seen and walks them all
+    // for each element: 60,000 names over 1,000 elements took 14 s.
+    for (int e = 0; e < 1000; ++e) {
+        spread += "<m";
+        for (int a = 0; a < 60; ++a)
+            spread += " a" + std::to_string(e * 60 + a) + "=\"1\"";
+        spread += "/>";
+    }
+    // ... and takes a name without a value for an attribute too.
+    for (int i = 0; i < 100000; ++i)
+        bare += " a" + std::to_string(i);
     const struct {
         const char* name;
         std::string body;
@@ -242,6 +253,8 @@ TEST_F(ServiceTest, RepliesWithTooManyAttributesIdsOrReferencesFail) {
         {"attributes", payReplyWithRefs("<r" + attributes + ">x</r>", "")},
         {"namespaces", payReplyWithRefs("<r" + namespaces + ">x</r>", "")},
         {"ids", payReplyWithRefs("<r>x</r>", ids)},
+        {"attributes spread over elements", payReplyWithRefs("<r>x</r>" + spread, "")},
+        {"attributes without values", payReplyWithRefs("<r" + bare + ">x</r>", "")},
     };
     login();
     for (const auto& c : cases) {
@@ -257,6 +270,108 @@ TEST_F(ServiceTest, RepliesWithTooManyAttributesIdsOrReferencesFail) {
     std::string text;
     EXPECT_EQ(callOrderPay(ctx(), ep(), nullptr, "alice", 1, text), 0);
     EXPECT_EQ(text, "ok");
+}
+
+// A getPrintPrice reply whose return refers by href to the first of a chain
+// of hops multiRef elements, the last of which holds "end".
+std::string priceChain(int hops, const std::string& prolog, const std::string& inResponse) {
+    std::string chain;
+    for (int i = 0; i < hops; ++i)
+        chain += "<m id=\"i" + std::to_string(i) + "\" href=\"#i" + std::to_string(i + 1) + "\"/>";
+    chain += "<m id=\"i" + std::to_string(hops) + "\" xsi:type=\"xsd:string\">end</m>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + prolog +
+           "<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><e:Body><n:getPrintPriceResponse "
+           "xmlns:n=\"http://DefaultNamespace\">" +
+           inResponse + "<getPrintPriceReturn href=\"#i0\"/></n:getPrintPriceResponse>" + chain +
+           "</e:Body></e:Envelope>";
+}
+
+// A quote outside any start tag (in an HTTP header line, a comment, ...)
+// once made the markup count stop for the rest of the reply. A chain of
+// hrefs behind it reached the engine, which resolves them after the last
+// byte in time growing with the cube of their number, where no time-out
+// is checked: 30 s for 4,000. Now the count goes on after every such
+// place: a long chain is refused at once, a short one still read.
+TEST_F(ServiceTest, QuotesOutsideMarkupLeaveTheReplyBoundsActing) {
+    enum class Framing { Plain, BareLineFeeds, AfterContinue, Chunked, Dime };
+    const struct {
+        const char* name;
+        Framing framing;
+        const char* header;     // a header field of the reply
+        const char* prolog;     // before the envelope
+        const char* inResponse; // before the return child
+    } placements[] = {
+        {"header line", Framing::Plain, "X-Note: <a \"", "", ""},
+        {"header line ended by a bare line feed", Framing::BareLineFeeds, "X-Note: <a \"", "", ""},
+        {"header of a 100 Continue before the reply", Framing::AfterContinue, "X-Note: <a \"", "",
+         ""},
+        {"chunk lines, chunks splitting names", Framing::Chunked, "", "", ""},
+        {"DIME record head", Framing::Dime, "", "", ""},
+        {"comment", Framing::Plain, "", "", "<!-- ><x \" -->"},
+        {"processing instruction", Framing::Plain, "", "", "<?pi ><x \" ?>"},
+        {"CDATA section", Framing::Plain, "", "", "<note><![CDATA[ ><x \" ]]></note>"},
+        {"document type", Framing::Plain, "", "<!DOCTYPE e:Envelope [<!ENTITY q '\"'>]>", ""},
+    };
+    const auto respond = [](Framing framing, std::string header, const std::string& body) {
+        const std::string length = std::to_string(body.size());
+        const char* const end = framing == Framing::BareLineFeeds ? "\n" : "\r\n";
+        if (!header.empty())
+            header += end;
+        switch (framing) {
+        case Framing::Plain:
+        case Framing::BareLineFeeds:
+            return "HTTP/1.1 200 OK" + (end + header) + "Content-Type: text/xml" + end +
+                   "Content-Length: " + length + end + end + body;
+        case Framing::AfterContinue:
+            return "HTTP/1.1 100 Continue\r\n" + header +
+                   "\r\nHTTP/1.1 200 OK\r\nContent-Length: " + length + "\r\n\r\n" + body;
+        case Framing::Chunked: {
+            std::string chunked = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n"
+                                  "Transfer-Encoding: chunked\r\n\r\n";
+            for (size_t at = 0; at < body.size(); at += 7) {
+                const std::string piece = body.substr(at, 7);
+                chunked +=
+                    std::to_string(piece.size()) + (at ? "" : ";x=<a \"") + "\r\n" + piece + "\r\n";
+            }
+            return chunked + "0\r\n\r\n";
+        }
+        case Framing::Dime: {
+            const std::string dime = fxstub::dimeRecord(
+                0x06, 2, "<a \"", "http://schemas.xmlsoap.org/soap/envelope/", body);
+            return "HTTP/1.1 200 OK\r\nContent-Type: application/dime\r\nContent-Length: " +
+                   std::to_string(dime.size()) + "\r\n\r\n" + dime;
+        }
+        }
+        return std::string();
+    };
+    for (const auto& p : placements) {
+        SCOPED_TRACE(p.name);
+        stub.scriptRaw(respond(p.framing, p.header, priceChain(3, p.prolog, p.inResponse)));
+        std::string text;
+        EXPECT_EQ(callGetPrintPrice(ctx(), ep(), nullptr, text), 0);
+        EXPECT_EQ(text, "end");
+        for (const int hops : {4000, 10000}) {
+            SCOPED_TRACE(hops);
+            stub.scriptRaw(respond(p.framing, p.header, priceChain(hops, p.prolog, p.inResponse)));
+            const auto start = Clock::now();
+            text = "old";
+            EXPECT_NE(callGetPrintPrice(ctx(), ep(), nullptr, text), 0);
+            EXPECT_LT(secondsSince(start), 1.0);
+            EXPECT_EQ(text, "");
+        }
+    }
+    // An envelope split over DIME records is refused: the record heads
+    // between its pieces are bytes the engine skips and the count would not.
+    const std::string envelope = priceChain(3, "", "");
+    const std::string uri = "http://schemas.xmlsoap.org/soap/envelope/";
+    const std::string split = fxstub::dimeRecord(0x05, 2, "a", uri, envelope.substr(0, 100)) +
+                              fxstub::dimeRecord(0x02, 0, "", "", envelope.substr(100));
+    stub.scriptRaw("HTTP/1.1 200 OK\r\nContent-Type: application/dime\r\nContent-Length: " +
+                   std::to_string(split.size()) + "\r\n\r\n" + split);
+    std::string text = "old";
+    EXPECT_NE(callGetPrintPrice(ctx(), ep(), nullptr, text), 0);
 }
 
 // An id given twice: the engine must not be handed its own id buffer (under

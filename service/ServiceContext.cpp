@@ -130,7 +130,9 @@ enum class Ready { Yes, Silent, Aborted, Failed };
 Ready waitForSocket(struct soap* soap, SOAP_SOCKET sk, short events,
                     std::chrono::milliseconds wait) {
     constexpr std::chrono::milliseconds slice{100};
-    const auto until = std::chrono::steady_clock::now() + wait;
+    // A wait "for ever" is a day long: the clock's sum must not overflow.
+    const auto until = std::chrono::steady_clock::now() +
+                       std::min<std::chrono::milliseconds>(wait, std::chrono::hours(24));
     for (;;) {
         if (callsAborted(soap))
             return Ready::Aborted;

@@ -8,14 +8,16 @@
 // on serviceContext and posts every step to notifyWnd (the notify send: the
 // worker never waits for the window). Not freed when it ends: the window
 // that started it waits for it and deletes it.
-class ThreadUpload final : public fx::WorkerThread {
+class ThreadUpload : public fx::WorkerThread {
 public:
-    // Starts at once unless createSuspended; the handle is stored first.
+    // Starts at once unless createSuspended; the handle is stored first. A
+    // class derived from this one (a test's) is created suspended.
     ThreadUpload(bool createSuspended, QObject* notifyWnd, const std::string& endpoint = {});
 
     QPointer<QObject> notifyWnd;
 
-    // What WM_UPLOAD_DONE carried, once the run has ended.
+    // What WM_UPLOAD_DONE carried, once the run has ended. A run that ended
+    // without it (the engine threw: see fatalException()) failed.
     int result() const { return result_; }
 
 protected:
@@ -23,5 +25,5 @@ protected:
 
 private:
     std::string endpoint_;
-    int result_ = 0;
+    int result_ = -1;
 };

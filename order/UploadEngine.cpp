@@ -44,6 +44,14 @@ void UploadEngine::text(qintptr target, const QString& text) {
     notify_(fx::WM_UPLOAD_STATUSTEXT, target, reinterpret_cast<qintptr>(record));
 }
 
+void UploadEngine::callFailed(qintptr target) {
+    result_ = -1;
+    // A stop breaks the call in progress off: that is the customer leaving,
+    // not the network failing, and the window is closing anyway.
+    if (!stopped())
+        text(target, NetworkText);
+}
+
 int UploadEngine::run() {
     result_ = 0;
     paper_ = 1;
@@ -51,8 +59,7 @@ int UploadEngine::run() {
     [&] {
         int level = 0;
         if (callLogin(soap_, ep(), nullptr, user(), gbk(info_.password), level) != 0) {
-            text(-1, NetworkText);
-            result_ = -1;
+            callFailed(-1);
             return;
         }
         if (level < 0 || level == 1001) {
@@ -67,8 +74,7 @@ int UploadEngine::run() {
                            gbk(info_.toPhone), gbk(info_.toMobile), gbk(info_.toAddr),
                            gbk(info_.toProvince), gbk(info_.toCity), gbk(info_.invoString),
                            order) != 0) {
-            text(-1, NetworkText);
-            result_ = -1;
+            callFailed(-1);
             return;
         }
         if (order < 0) {
@@ -100,8 +106,7 @@ int UploadEngine::run() {
         std::string sid;
         if (callOrderEnd(soap_, ep(), nullptr, user(), order, paper_, sid) != 0) {
             // The order may not be closed on the service: not a finished order.
-            text(-1, NetworkText);
-            result_ = -1;
+            callFailed(-1);
         } else if (sid.empty()) {
             result_ = -1;
         } else {
@@ -158,9 +163,8 @@ UploadEngine::Entry UploadEngine::sendEntry(int i, file_struct& entry) {
     int answer = 0;
     if (callTranPrepare(soap_, ep(), nullptr, user(), entry.printSize, entry.paper,
                         entry.printCount, gbk(entry.fileName), answer) != 0) {
-        text(i, NetworkText);
+        callFailed(i);
         entry.status = -1;
-        result_ = -1;
         return Entry::EndRun;
     }
     if (answer < 0) {
@@ -187,8 +191,7 @@ UploadEngine::Entry UploadEngine::sendEntry(int i, file_struct& entry) {
         clock.start();
         switch (sendBlock(data.constData() + offset, length)) {
         case Block::Failed:
-            text(i, NetworkText);
-            result_ = -1;
+            callFailed(i);
             return Entry::EndRun;
         case Block::Refused:
             text(i, FailedText);
@@ -216,10 +219,10 @@ UploadEngine::Entry UploadEngine::sendEntry(int i, file_struct& entry) {
                        gbk(entry.fileName), entry.destSize, entry.realPixelX, entry.realPixelY,
                        answer) != 0) {
         // Unknown whether the service filed the print: the order is not
-        // ended, but the other files still go so that every row tells.
-        text(i, NetworkText);
-        result_ = -1;
-        return Entry::Next;
+        // ended, but the other files still go so that every row tells,
+        // unless the customer stopped the run.
+        callFailed(i);
+        return stopped() ? Entry::EndRun : Entry::Next;
     }
     if (answer < 0) {
         text(i, FailedText);

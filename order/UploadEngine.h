@@ -15,9 +15,13 @@ struct myinfo_struct;
 // in blocks of 102,400 bytes (TranPrepare, TranBlock per block, TranFinish),
 // orderEnd. Only a run in which every file went and no stop came ends the
 // order; any other run leaves it begun and not ended, so that the customer
-// can upload again without a second order on the service. Every step is reported through `notify`
-// as a window message (WM_UPLOAD_*); texts travel as a new fx::s_msg in lParam, which the receiver
-// deletes. No windows here: the thread posts the messages, tests collect them.
+// can upload again without a second order on the service. A stop (the
+// window's Cancel, which also breaks off the call on the wire) ends the run
+// at the next step, and a call that the stop broke off is not reported as a
+// network failure. Every step is reported through `notify` as a window
+// message (WM_UPLOAD_*); texts travel as a new fx::s_msg in lParam, which the
+// receiver deletes. No windows here: the thread posts the messages, tests
+// collect them.
 //
 // The run writes orderId and sid of the order record and destSize and
 // status of the entries; nothing else touches them while it runs.
@@ -52,6 +56,9 @@ private:
     Block sendBlock(const char* data, qint64 size);
     bool stopped() const { return stop_ && stop_->load(); }
     void text(qintptr target, const QString& text);
+    // A call failed on the way: the run fails, and says so with the network
+    // text unless a stop broke the call off.
+    void callFailed(qintptr target);
     const char* ep() const { return endpoint_.empty() ? nullptr : endpoint_.c_str(); }
     std::string user() const;
 

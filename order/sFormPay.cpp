@@ -3,18 +3,11 @@
 #include "app/Sglobal.h"
 #include "controls/Artwork.h"
 #include "order/Prices.h"
-#include "platform/Application.h"
 #include "platform/SkinControls.h"
-#include "platform/TextCodec.h"
-#include "platform/WorkerThread.h"
-#include "service/ServiceCalls.h"
-#include "service/ServiceContext.h"
 
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-
-#include <string>
 
 namespace {
 
@@ -38,7 +31,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption,
 
 } // namespace
 
-TFormPay::TFormPay() : fx::Form(nullptr, true) {
+TFormPay::TFormPay() : fx::Form(nullptr, true), calls_(this, OrderCalls::CloseDuringCall::Refuse) {
     setObjectName(QStringLiteral("FormPay"));
     setWindowTitle(QStringLiteral("朗印帐户支付向导"));
     setWindowFlags(Qt::Dialog | captionFlags(fx::CaptionButtons::SystemMenu));
@@ -98,25 +91,17 @@ void TFormPay::FormShow() {
 }
 
 void TFormPay::bsSkinButton1Click() {
-    // The waiting page lets events through while it paints; a second press
-    // must not start a second payment meanwhile.
+    // A payment that runs is not started twice.
     if (paying_)
         return;
     paying_ = true;
     bsSkinNotebook1->setActivePage(QStringLiteral("Page2"));
-    bsSkinNotebook1->repaint();
-    fx::Application::processMessages();
-
-    // The call runs on a worker thread: the waiting page keeps painting and
-    // the window answers the desktop while the service takes its time.
-    std::string answer;
-    const std::string user = fx::toGbk(myinfo.loginName).toStdString();
-    const int order = myinfo.orderId;
-    int rc = -1;
-    fx::WorkerThread::runAndWait(
-        [&] { rc = callOrderPay(&serviceContext, nullptr, nullptr, user, order, answer); });
-    if (rc == 0)
-        resultLines_.append(fx::fromGbk(QByteArray::fromStdString(answer)));
+    // The call runs on a worker thread: the waiting page paints and the
+    // window answers the desktop while the service takes its time. A click
+    // or a close meanwhile is dropped, so the result page is seen.
+    QString answer;
+    if (calls_.pay(myinfo.loginName, myinfo.orderId, &answer))
+        resultLines_.append(answer);
     else
         resultLines_.append(QStringLiteral("无法连接服务器，请检查网络设置后重试。"));
     bsSkinTextLabel2->setText(resultLines_.join(QLatin1Char('\n')));

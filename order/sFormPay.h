@@ -1,4 +1,5 @@
 #pragma once
+#include "order/OrderCalls.h"
 #include "platform/Form.h"
 
 class QLabel;
@@ -40,6 +41,7 @@ protected:
 private:
     QStringList resultLines_;
     bool paying_ = false;
+    OrderCalls calls_; // orderPay; a close meanwhile is refused
 };
 
 inline TFormPay* FormPay = nullptr;

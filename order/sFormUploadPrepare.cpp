@@ -89,6 +89,6 @@ void TFormUploadPrepare::FormClose(fx::CloseAction& action) {
     closing_ = true;
     if (prepareThread) {
         prepareThread->requestStop();
-        prepareThread->waitFor();
+        prepareThread->waitFor(this);
     }
 }

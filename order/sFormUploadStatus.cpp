@@ -5,9 +5,11 @@
 #include "order/ListViewEx.h"
 #include "order/ThreadUpload.h"
 #include "order/UploadClock.h"
+#include "order/UploadEngine.h"
 #include "platform/Dialogs.h"
 #include "platform/SkinControls.h"
 #include "platform/WindowMessage.h"
+#include "service/ServiceContext.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -104,6 +106,8 @@ TFormUploadStatus::~TFormUploadStatus() {
     // wait, so it never posts to a window that is gone.
     if (uploadThread) {
         uploadThread->requestStop();
+        if (!uploadThread->isFinished())
+            fx::abortServiceCalls(&serviceContext);
         uploadThread->wait();
         delete uploadThread;
         uploadThread = nullptr;
@@ -118,7 +122,18 @@ void TFormUploadStatus::FormShow() {
     if (uploadThread)
         return;
     fillRows();
-    uploadThread = new ThreadUpload(false, this, endpoint);
+    startWorker(new ThreadUpload(true, this, endpoint));
+}
+
+void TFormUploadStatus::startWorker(ThreadUpload* worker) {
+    uploadThread = worker;
+    // A Cancel of an earlier upload broke the calls off: this run starts
+    // anew, and nothing else uses the context while it runs.
+    fx::allowServiceCalls(&serviceContext);
+    // Queued behind the worker's own messages, so its done message (if it
+    // sent one) is handled first.
+    connect(worker, &QThread::finished, this, [this] { OnWorkerEnded(); });
+    worker->start();
     Timer1->start();
 }
 
@@ -152,9 +167,10 @@ void TFormUploadStatus::Timer1Timer() {
 }
 
 void TFormUploadStatus::waitForWorker() {
-    // The worker's messages are still handled while it finishes its call.
+    // The worker's messages are still handled while it finishes its call;
+    // what the customer does to the window meanwhile is dropped.
     if (uploadThread)
-        uploadThread->waitFor();
+        uploadThread->waitFor(this);
     // A worker that had already ended may have left messages in the queue:
     // handle them here, in order, rather than on a closed window (where a
     // whole-order text would pop up late and every record would be lost).
@@ -163,15 +179,19 @@ void TFormUploadStatus::waitForWorker() {
 
 void TFormUploadStatus::bsSkinButton1Click() {
     Timer1->stop();
-    if (uploadThread)
+    if (uploadThread && !uploadThread->isFinished()) {
         uploadThread->requestStop();
+        // The call on the wire is broken off, so the window need not wait
+        // for a service that does not answer.
+        fx::abortServiceCalls(&serviceContext);
+    }
     waitForWorker();
     leaving_ = true;
     // The stop may come too late: a run that ended the order before it saw
     // the stop leaves an order the service holds, so the window ends as a
     // success and payment follows, as after Finish.
-    const bool orderEnded =
-        uploadThread && uploadThread->isFinished() && uploadThread->result() == 0;
+    const bool orderEnded = uploadThread && uploadThread->isFinished() &&
+                            !uploadThread->fatalException() && uploadThread->result() == 0;
     setModalResult(orderEnded ? fx::mrOk : fx::mrCancel);
 }
 
@@ -228,11 +248,23 @@ void TFormUploadStatus::OnStatusText(qintptr row, qintptr record) {
 }
 
 void TFormUploadStatus::OnUploadDone(qintptr result) {
+    doneSeen_ = true;
     Timer1->stop();
     if (result >= 0) {
         bsSkinButton1->setEnabled(false);
         bsSkinButton2->setEnabled(true);
     }
+}
+
+void TFormUploadStatus::OnWorkerEnded() {
+    if (doneSeen_ || !uploadThread || !uploadThread->fatalException())
+        return;
+    // The run broke off without its last message (the engine threw): a
+    // failed run, told like a network failure unless the customer is
+    // already leaving.
+    if (!uploadThread->stopRequested())
+        OnStatusText(-1, reinterpret_cast<qintptr>(new fx::s_msg{UploadEngine::NetworkText}));
+    OnUploadDone(-1);
 }
 
 bool TFormUploadStatus::messageEvent(fx::WindowMessage& m) {

@@ -19,7 +19,9 @@ class Gauge;
 // upload and shown modally: its show starts the upload worker, whose posted
 // messages move the overall gauge, each file's row and gauge, and the time
 // labels. Finish (enabled after a good end) ends with mrOk; Cancel stops the
-// worker, waits for it and ends with mrCancel. The window has no close box.
+// worker, breaks off its call on the wire, waits for it (a tenth of a second
+// or so, whatever the service does) and ends with mrCancel. While a button
+// waits, the window takes no input. The window has no close box.
 class TFormUploadStatus : public fx::Form {
 public:
     explicit TFormUploadStatus(QWidget* owner = nullptr);
@@ -44,6 +46,10 @@ public:
     // One row with its gauge for each entry of uploadFileList, and their
     // total size. The show runs it before it starts the worker.
     void fillRows();
+    // Starts a worker created suspended (the show starts the upload's own)
+    // and watches for its end: a run that ends without its done message
+    // failed, and says so with the network text.
+    void startWorker(ThreadUpload* worker);
     // The gauge of a row; nullptr when there is no such row.
     fx::Gauge* rowGauge(int row) const;
 
@@ -58,6 +64,7 @@ public:
     void OnBlockTime(qintptr milliseconds, qintptr bytes);
     void OnStatusText(qintptr row, qintptr record);
     void OnUploadDone(qintptr result);
+    void OnWorkerEnded();
 
 protected:
     void FormShow() override;
@@ -69,6 +76,7 @@ private:
 
     QList<fx::Gauge*> gauges_;
     bool leaving_ = false;
+    bool doneSeen_ = false; // WM_UPLOAD_DONE came
 };
 
 inline TFormUploadStatus* FormUploadStatus = nullptr;

@@ -12,14 +12,11 @@
 #include "order/sFormPay.h"
 #include "order/sFormPrice.h"
 #include "order/sFormUploadStatus.h"
-#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/Shell.h"
 #include "platform/SkinControls.h"
 #include "platform/TextCodec.h"
-#include "platform/WorkerThread.h"
-#include "service/ServiceCalls.h"
 #include "service/ServiceContext.h"
 #include "workspace/sFormMain.h"
 
@@ -85,7 +82,8 @@ template <class T> void addRowItem(fx::SkinComboBox* box, const QString& text, T
 
 } // namespace
 
-TFormUploadWizard::TFormUploadWizard() : fx::Form(nullptr, true) {
+TFormUploadWizard::TFormUploadWizard()
+    : fx::Form(nullptr, true), calls_(this, OrderCalls::CloseDuringCall::Abandon) {
     setObjectName(QStringLiteral("FormUploadWizard"));
     setWindowTitle(QStringLiteral("冲印向导"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
@@ -385,8 +383,7 @@ int TFormUploadWizard::FetchServerInfo() {
 int TFormUploadWizard::FetchServerInfo(QString* readError) {
     // The load frees the rows the boxes point at: let go of them first.
     ClearAreaControls();
-    int result = -1;
-    serviceCall([&] { result = loadServiceTables(readError); });
+    const int result = calls_.loadTables(readError);
     for (area_struct* province : provinceRows())
         AddProvince(province);
     return result;
@@ -440,34 +437,21 @@ void TFormUploadWizard::info(const QString& text) {
     fx::messageBox(this, text, fx::MsgType::Information, fx::MsgButtons::Ok);
 }
 
-void TFormUploadWizard::serviceCall(const std::function<void()>& call) {
-    // Off the user-interface thread, so that the waiting page paints and the
-    // window answers the desktop while the service takes its time; the
-    // handler that asked waits here, so no second call can start meanwhile.
-    callsRunning_ += 1;
-    try {
-        fx::WorkerThread::runAndWait(call);
-    } catch (...) {
-        callsRunning_ -= 1;
-        throw;
-    }
-    callsRunning_ -= 1;
-}
-
-void TFormUploadWizard::FormClose(fx::CloseAction& action) {
-    // Closed while a call runs, the wizard would go on with a page nobody
-    // sees; the call ends within the connection's time-out.
-    if (callsRunning_ > 0)
-        action = fx::CloseAction::None;
+bool TFormUploadWizard::leftDuringCall() {
+    // Closed while the call ran: the call was broken off, and a wizard
+    // nobody sees asks nothing more of the service.
+    if (!calls_.abandoned())
+        return false;
+    close();
+    return true;
 }
 
 void TFormUploadWizard::waitingStep(const QString& text) {
+    // The call's wait paints the page; the customer's input to it is dropped
+    // until the call is over.
     Notebook->setActivePage(Flow::pageWaiting);
     if (!text.isEmpty())
         bsSkinTextLabel1->setText(text);
-    // Enough rounds for the page to paint before the call blocks the thread.
-    for (int i = 0; i < 5; ++i)
-        fx::Application::processMessages();
 }
 
 // --- connection and login ----------------------------------------------------
@@ -533,11 +517,10 @@ void TFormUploadWizard::bsSkinButton12Click() {
 
     waitingStep(QStringLiteral("正在登录以及获得冲印所需信息，请稍候。"));
     int level = 0;
-    int rc = -1;
-    const std::string user = fx::toGbk(myinfo.loginName).toStdString();
-    const std::string pass = fx::toGbk(myinfo.password).toStdString();
-    serviceCall([&] { rc = callLogin(&serviceContext, nullptr, nullptr, user, pass, level); });
-    switch (Flow::loginOutcome(rc, level)) {
+    const Flow::LoginOutcome outcome = calls_.login(myinfo.loginName, myinfo.password, &level);
+    if (leftDuringCall())
+        return;
+    switch (outcome) {
     case Flow::LoginOutcome::ExchangeFailed:
         // Through a proxy the fault may be the proxy's: its page again, so
         // that the customer can correct it.
@@ -557,14 +540,15 @@ void TFormUploadWizard::bsSkinButton12Click() {
 }
 
 void TFormUploadWizard::loadTablesAfterConnection() {
-    // A reply that is not a readable table ends here too, with a word to the
-    // customer, instead of on the waiting page, which has no button.
-    QString readError;
-    const int result = FetchServerInfo(&readError);
+    const int result = FetchServerInfo();
+    if (leftDuringCall())
+        return;
     if (result < 1) {
+        // The customer waited for the tables, up to a minute: a failure
+        // says so, whatever failed (an exchange, or a reply that is no
+        // readable table) and however the service was reached.
         Notebook->setActivePage(Flow::pageConnection);
-        if (myinfo.useProxy || !readError.isEmpty())
-            info(QStringLiteral("网络传输出错，请检查网络设置后重试。"));
+        info(QStringLiteral("网络传输出错，请检查网络设置后重试。"));
         return;
     }
     preselectRegion();

@@ -1,4 +1,5 @@
 #pragma once
+#include "order/OrderCalls.h"
 #include "platform/Form.h"
 
 #include <QString>
@@ -46,6 +47,7 @@ public:
     // One province item carrying its row (the row stays owned by areaList).
     void AddProvince(area_struct* row);
     // Loads the three service tables; -1 when an exchange failed, 1 otherwise.
+    // Closing the wizard meanwhile breaks the load off (see OrderCalls).
     int FetchServerInfo();
     // The same; a reply that came but is not a readable table puts a short
     // description into readError.
@@ -135,16 +137,15 @@ public:
 
 protected:
     void FormShow() override;
-    void FormClose(fx::CloseAction& action) override;
 
 private:
-    // Runs one exchange with the service on a worker thread and waits for
-    // it while the window keeps painting.
-    void serviceCall(const std::function<void()>& call);
     void buildPages();
-    // Shows the waiting page (with a new text when one is given) and lets it
-    // paint before a blocking call.
+    // Shows the waiting page (with a new text when one is given) before a
+    // call to the service.
     void waitingStep(const QString& text = {});
+    // After a call: true (and the wizard closes) when the customer closed
+    // it while the call ran.
+    bool leftDuringCall();
     // After a successful load: the saved province, which brings its cities.
     void preselectRegion();
     void loadTablesAfterConnection();
@@ -153,7 +154,7 @@ private:
     void info(const QString& text);
 
     bool costComplete_ = true; // every size of the order has a price
-    int callsRunning_ = 0;     // exchanges with the service under way
+    OrderCalls calls_;         // the login and the tables
 };
 
 inline TFormUploadWizard* FormUploadWizard = nullptr;

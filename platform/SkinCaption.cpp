@@ -73,6 +73,10 @@ void SkinCaption::updateCaption() {
     menu_->setIcon(icon);
 }
 
+bool SkinCaption::isFrameControl(const QWidget* widget) const {
+    return widget && (widget == this || widget == minimize_ || widget == close_);
+}
+
 void SkinCaption::showSystemMenu() {
     QWidget* w = window();
     QMenu menu(this);

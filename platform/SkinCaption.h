@@ -21,6 +21,10 @@ public:
     // Shows the buttons named and takes the window's caption and icon.
     void setButtons(CaptionButtons buttons);
     void updateCaption();
+    // The parts that act as the window manager's frame does: the bar (a drag
+    // moves the window) and its minimise and close buttons; not the system
+    // menu.
+    bool isFrameControl(const QWidget* widget) const;
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;

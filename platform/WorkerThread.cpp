@@ -1,5 +1,7 @@
 #include "platform/WorkerThread.h"
 
+#include "platform/WaitingWindow.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
@@ -65,16 +67,17 @@ private:
 
 } // namespace
 
-void WorkerThread::runAndWait(std::function<void()> fn) {
+void WorkerThread::runAndWait(std::function<void()> fn, QWidget* window,
+                              std::function<void()> onCloseRequest) {
     std::unique_ptr<FunctionWorker> worker = std::make_unique<FunctionWorker>(std::move(fn));
     worker->start();
-    worker->waitFor();
+    worker->waitFor(window, std::move(onCloseRequest));
     worker->wait();
     if (std::exception_ptr error = worker->fatalException())
         std::rethrow_exception(error);
 }
 
-void WorkerThread::waitFor() {
+void WorkerThread::waitFor(QWidget* window, std::function<void()> onCloseRequest) {
     if (isFinished() || !isRunning())
         return;
     // A self-freeing worker may be deleted while the loop runs.
@@ -84,7 +87,15 @@ void WorkerThread::waitFor() {
     connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
     if (isFinished() || !isRunning())
         return;
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The loop takes input in, so that nothing is left queued for the page
+    // that shows once the work is done; the waiting window drops it. Input
+    // excluded from the loop instead would be held by the window system and
+    // delivered, all of it, the moment the wait ends.
+    const WaitingWindow waiting(window, std::move(onCloseRequest));
+    loop.exec();
+    // What the window system handed over while the work was ending still
+    // belongs to the wait.
+    QCoreApplication::processEvents();
     if (self)
         self->wait();
 }

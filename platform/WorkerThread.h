@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 namespace fx {
 
 // A worker thread in the manner the windows expect: it runs Execute() once,
@@ -32,9 +34,13 @@ public:
     void synchronize(const std::function<void()>& fn);
 
     // From the user-interface thread: waits for the end of the worker while
-    // posted and sent messages are still handled (but not user input).
-    // Answers at once when the worker has already finished.
-    void waitFor();
+    // posted and sent messages, timers and painting are still handled. The
+    // waiting window (nullptr: the active modal or active window) takes no
+    // input meanwhile: the customer's input to it is dropped, not delivered
+    // when the wait ends, and a request to close it goes to onCloseRequest
+    // (see WaitingWindow). Answers at once when the worker has already
+    // finished.
+    void waitFor(QWidget* window = nullptr, std::function<void()> onCloseRequest = {});
 
     // An exception that escaped Execute(), if any.
     std::exception_ptr fatalException() const { return fatal_; }
@@ -47,10 +53,12 @@ public:
     }
 
     // From the user-interface thread: runs fn on a worker of its own and
-    // waits for it with waitFor(), so that the windows keep painting and
-    // their timers run while fn blocks (a service call), but no user input
-    // reaches them meanwhile. An exception fn throws is rethrown here.
-    static void runAndWait(std::function<void()> fn);
+    // waits for it with waitFor(window, onCloseRequest), so that the windows
+    // keep painting and their timers run while fn blocks (a service call),
+    // but the customer's input to the waiting window is dropped. An
+    // exception fn throws is rethrown here.
+    static void runAndWait(std::function<void()> fn, QWidget* window = nullptr,
+                           std::function<void()> onCloseRequest = {});
 
 protected:
     virtual void Execute() = 0;

@@ -1,13 +1,20 @@
 #include "service/ServiceContext.h"
 
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
 
 #include "service/MarkupScanner.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 
 struct soap serviceContext;
@@ -54,7 +61,8 @@ struct ContextState {
     std::string proxyPassword;
     std::chrono::milliseconds whole{fx::ServiceTimeouts{}.whole};
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
-    bool silent = false; // the line already stayed silent for an idle time-out
+    bool silent = false;  // the line already stayed silent for an idle time-out
+    bool aborted = false; // the calls were broken off (abortServiceCalls)
     fx::MarkupScanner reply{replyMarkupLimits};
     bool inBody = false;               // the engine has read the reply's headers
     std::size_t markupLeft = SIZE_MAX; // bytes the reply's XML may take up
@@ -68,9 +76,17 @@ int (*engineSend)(struct soap*, const char*, size_t) = nullptr;
 size_t (*engineRecv)(struct soap*, char*, size_t) = nullptr;
 
 int engineTimeout(std::chrono::milliseconds t);
+SOAP_SOCKET connectWithinCall(struct soap* soap, const char* host, int port);
 
-// Every call opens its own connection: the call's clock starts here.
+bool callsAborted(struct soap* soap) {
+    std::lock_guard lock(stateMutex);
+    return contextStates[soap].aborted;
+}
+
+// Every call opens its own connection: the call's clock starts here. After an
+// abort no call gets as far as connecting.
 SOAP_SOCKET openCall(struct soap* soap, const char* endpoint, const char* host, int port) {
+    bool aborted = false;
     {
         std::lock_guard lock(stateMutex);
         ContextState& state = contextStates[soap];
@@ -78,19 +94,31 @@ SOAP_SOCKET openCall(struct soap* soap, const char* endpoint, const char* host, 
         state.silent = false;
         state.reply = fx::MarkupScanner(replyMarkupLimits);
         state.inBody = false;
+        aborted = state.aborted;
     }
-    return engineOpen(soap, endpoint, host, port);
+    if (aborted) {
+        soap_set_receiver_error(soap, "Aborted", "the calls were broken off", SOAP_TCP_ERROR);
+        return SOAP_INVALID_SOCKET;
+    }
+    // The service speaks plain HTTP over TCP; anything else keeps the
+    // engine's own connection, which cannot be broken off.
+    if ((soap->omode & SOAP_IO_UDP) || (endpoint && !strncasecmp(endpoint, "https:", 6)))
+        return engineOpen(soap, endpoint, host, port);
+    return connectWithinCall(soap, host, port);
+}
+
+// The engine's own figure for a time-out (seconds, or microseconds when
+// negative; 0 for ever), so a copied context keeps the time-outs it was given.
+std::chrono::milliseconds fromEngineTimeout(int t) {
+    return t > 0   ? std::chrono::milliseconds(t * 1000LL)
+           : t < 0 ? std::chrono::milliseconds(-t / 1000LL)
+                   : std::chrono::milliseconds::max();
 }
 
 // How long the next wait may last: the idle time-out, cut to what is left of
 // the call's whole time. Zero when the call is over.
 std::chrono::milliseconds nextWait(struct soap* soap, int engineIdle) {
-    // The engine's own figure (seconds, or microseconds when negative; 0
-    // for ever), so a copied context keeps the time-outs it was given.
-    const std::chrono::milliseconds idle =
-        engineIdle > 0   ? std::chrono::milliseconds(engineIdle * 1000LL)
-        : engineIdle < 0 ? std::chrono::milliseconds(-engineIdle / 1000LL)
-                         : std::chrono::milliseconds::max();
+    const std::chrono::milliseconds idle = fromEngineTimeout(engineIdle);
     std::lock_guard lock(stateMutex);
     const ContextState& state = contextStates[soap];
     if (state.silent)
@@ -100,11 +128,136 @@ std::chrono::milliseconds nextWait(struct soap* soap, int engineIdle) {
     return std::max(std::chrono::milliseconds(0), std::min(idle, left));
 }
 
+enum class Ready { Yes, Silent, Aborted, Failed };
+
+// Waits for the socket to be ready for `events` for at most `wait`, looking
+// every tenth of a second whether the calls were broken off meanwhile: an
+// abort ends any wait within that slice, whatever the peer does.
+Ready waitForSocket(struct soap* soap, SOAP_SOCKET sk, short events,
+                    std::chrono::milliseconds wait) {
+    constexpr std::chrono::milliseconds slice{100};
+    // A wait "for ever" is a day long: the clock's sum must not overflow.
+    const auto until = std::chrono::steady_clock::now() +
+                       std::min<std::chrono::milliseconds>(wait, std::chrono::hours(24));
+    for (;;) {
+        if (callsAborted(soap))
+            return Ready::Aborted;
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return Ready::Silent;
+        pollfd p{sk, events, 0};
+        const int r = ::poll(&p, 1, int(std::min(left, slice).count()));
+        if (r > 0)
+            return Ready::Yes; // an error or hang-up shows in the read or write
+        if (r < 0 && errno != EINTR) {
+            soap->errnum = errno;
+            return Ready::Failed;
+        }
+    }
+}
+
+void closeSocket(struct soap* soap) {
+    if (soap_valid_socket(soap->socket))
+        soap->fclosesocket(soap, soap->socket);
+    soap->socket = SOAP_INVALID_SOCKET;
+}
+
+// The engine's connect for plain TCP (what the call relies on of it: the
+// proxy in place of the host, the socket buffers, no delay, non-blocking
+// I/O), with a connect time-out that an abort cuts short.
+SOAP_SOCKET connectWithinCall(struct soap* soap, const char* host, int port) {
+    closeSocket(soap);
+    soap->errnum = 0;
+    soap->errmode = 0;
+    const char* to = soap->proxy_host ? soap->proxy_host : host;
+    const std::string service = std::to_string(soap->proxy_host ? soap->proxy_port : port);
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    // The one wait that an abort cannot cut short: the name lookup.
+    const int lookup = ::getaddrinfo(to, service.c_str(), &hints, &found);
+    if (lookup || !found) {
+        soap_set_receiver_error(soap, gai_strerror(lookup), "getaddrinfo failed in tcp_connect()",
+                                SOAP_TCP_ERROR);
+        return SOAP_INVALID_SOCKET;
+    }
+    const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> hold(found, ::freeaddrinfo);
+    const char* failure = "Connection failed";
+    for (const addrinfo* a = found; a; a = a->ai_next) {
+        const auto wait = nextWait(soap, soap->connect_timeout);
+        if (wait.count() <= 0) {
+            failure = "Timeout";
+            break;
+        }
+        const SOAP_SOCKET sk =
+            ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
+        if (!soap_valid_socket(sk)) {
+            soap->errnum = errno;
+            continue;
+        }
+        soap->socket = sk;
+        const int on = 1;
+        ::setsockopt(sk, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        if (soap->keep_alive || soap->tcp_keep_alive)
+            ::setsockopt(sk, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+        if (soap->sndbuf > 0)
+            ::setsockopt(sk, SOL_SOCKET, SO_SNDBUF, &soap->sndbuf, sizeof soap->sndbuf);
+        if (soap->rcvbuf > 0)
+            ::setsockopt(sk, SOL_SOCKET, SO_RCVBUF, &soap->rcvbuf, sizeof soap->rcvbuf);
+        Ready ready = Ready::Yes;
+        if (::connect(sk, a->ai_addr, a->ai_addrlen) != 0) {
+            if (errno != EINPROGRESS && errno != EINTR) {
+                soap->errnum = errno;
+                closeSocket(soap);
+                continue;
+            }
+            ready = waitForSocket(soap, sk, POLLOUT, wait);
+            int error = 0;
+            socklen_t length = sizeof error;
+            if (ready == Ready::Yes &&
+                (::getsockopt(sk, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)) {
+                soap->errnum = error ? error : errno;
+                ready = Ready::Failed;
+            }
+        }
+        if (ready == Ready::Yes) {
+            soap->peerlen = 0; // connected: plain sends
+            soap->imode &= ~SOAP_ENC_SSL;
+            soap->omode &= ~SOAP_ENC_SSL;
+            return sk;
+        }
+        closeSocket(soap);
+        if (ready == Ready::Aborted) {
+            failure = "Aborted";
+            break;
+        }
+        if (ready == Ready::Silent)
+            failure = "Timeout";
+    }
+    soap_set_receiver_error(soap, failure, "connect failed in tcp_connect()", SOAP_TCP_ERROR);
+    return SOAP_INVALID_SOCKET;
+}
+
 size_t receiveWithinCall(struct soap* soap, char* s, size_t n) {
     const auto wait = nextWait(soap, soap->recv_timeout);
     if (wait.count() <= 0) {
         soap->errnum = 0;
         return 0;
+    }
+    const SOAP_SOCKET sk = soap_valid_socket(soap->recvsk) ? soap->recvsk : soap->socket;
+    if (soap_valid_socket(sk)) {
+        const Ready ready = waitForSocket(soap, sk, POLLIN, wait);
+        if (ready != Ready::Yes) {
+            if (ready == Ready::Silent) {
+                std::lock_guard lock(stateMutex);
+                contextStates[soap].silent = true;
+            }
+            if (ready != Ready::Failed)
+                soap->errnum = 0;
+            return 0;
+        }
     }
     const int idle = soap->recv_timeout;
     soap->recv_timeout = engineTimeout(wait);
@@ -143,23 +296,37 @@ int countReplyMarkup(struct soap* soap, const char* s, size_t n) {
     return SOAP_EOF;
 }
 
-// Sends in pieces, so that a peer that reads slowly but steadily is still
-// held to the call's whole time.
+// Sends what the socket takes each time it is ready, so that a peer that
+// reads slowly but steadily is still held to the call's whole time, and a
+// peer that stops reading is left at the idle time-out or an abort.
 int sendWithinCall(struct soap* soap, const char* s, size_t n) {
-    constexpr size_t piece = 16 * 1024;
+    const SOAP_SOCKET sk = soap_valid_socket(soap->sendsk) ? soap->sendsk : soap->socket;
+    if (!soap_valid_socket(sk))
+        return engineSend(soap, s, n);
     while (n > 0) {
         const auto wait = nextWait(soap, soap->send_timeout);
         if (wait.count() <= 0)
             return soap->error = SOAP_EOF;
-        const size_t count = std::min(n, piece);
-        const int idle = soap->send_timeout;
-        soap->send_timeout = engineTimeout(wait);
-        const int err = engineSend(soap, s, count);
-        soap->send_timeout = idle;
-        if (err)
-            return err;
-        s += count;
-        n -= count;
+        switch (waitForSocket(soap, sk, POLLOUT, wait)) {
+        case Ready::Yes:
+            break;
+        case Ready::Failed:
+            return SOAP_EOF;
+        case Ready::Silent:
+        case Ready::Aborted:
+            soap->errnum = 0;
+            return SOAP_EOF;
+        }
+        // Never SIGPIPE: the context's flags carry MSG_NOSIGNAL.
+        const ssize_t sent = ::send(sk, s, n, soap->socket_flags | MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
+                continue;
+            soap->errnum = errno;
+            return SOAP_EOF;
+        }
+        s += sent;
+        n -= size_t(sent);
     }
     return SOAP_OK;
 }
@@ -310,6 +477,16 @@ int attachUploadBlock(struct soap* soap, const char* data, std::size_t size) {
 
 void detachUploadBlock(struct soap* soap) {
     soap_clr_dime(soap);
+}
+
+void abortServiceCalls(struct soap* soap) {
+    std::lock_guard lock(stateMutex);
+    contextStates[soap].aborted = true;
+}
+
+void allowServiceCalls(struct soap* soap) {
+    std::lock_guard lock(stateMutex);
+    contextStates[soap].aborted = false;
 }
 
 } // namespace fx

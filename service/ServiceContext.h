@@ -75,4 +75,15 @@ int attachUploadBlock(struct soap* soap, const char* data, std::size_t size);
 // Call it after every callTranBlock, whatever its outcome.
 void detachUploadBlock(struct soap* soap);
 
+// Breaks off the context's calls, from any thread: the call under way fails
+// within a tenth of a second wherever it waits (connecting, sending,
+// receiving; only a host name lookup runs to its end), and every later call
+// fails at once without connecting, until allowServiceCalls(). The call
+// fails as a cut-off line does (the call functions' non-zero codes).
+void abortServiceCalls(struct soap* soap);
+// Lets calls go out again. The code that starts work on the context calls
+// it before that work starts (while no call runs), so that an abort never
+// outlives the work it was meant for.
+void allowServiceCalls(struct soap* soap);
+
 } // namespace fx

@@ -44,6 +44,10 @@ fi
 export DISPLAY=":$(head -n1 "$dir/display")"
 mkdir -m 700 "$dir/runtime"
 export XDG_RUNTIME_DIR="$dir/runtime"
+# No session bus either: without an address libdbus would try to start one
+# through the X server, which fails (and leaks in doing so, failing the
+# sanitizer run).
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 
 # A bare openbox: its default theme and a configuration that asks nothing of
 # the user's home.

@@ -123,20 +123,6 @@ TEST(WorkerThread, StopFlagOutlivesASelfFreeingWorker) {
     EXPECT_TRUE(flag->load());
 }
 
-TEST(WorkerThread, WaitForHandlesNotificationsButNotInput) {
-    Receiver r;
-    auto* w = new FnWorker(false, [&](FnWorker* self) {
-        for (int i = 0; i < 3; ++i)
-            fx::postMessage(&r, fx::WM_UPLOAD_FILEPROGRESS, i);
-        while (r.seen.size() < 3 && !self->stopRequested())
-            QThread::msleep(1);
-    });
-    w->start();
-    w->waitFor();
-    EXPECT_EQ(r.params, (QList<qintptr>{0, 1, 2}));
-    delete w;
-}
-
 TEST(Application, ExceptionInAHandlerIsShownAndTheProgramGoesOn) {
     QStringList shown;
     fx::dialogHooks().messageBox = [&](const QString& text, fx::MsgType, fx::MsgButtons) {

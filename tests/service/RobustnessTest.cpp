@@ -8,9 +8,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <thread>
+#include <vector>
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
@@ -41,6 +44,35 @@ uint16_t deadPort() {
 std::string endpointAt(uint16_t port) {
     return "http://127.0.0.1:" + std::to_string(port) + "/WebModule1/services/SessionServer";
 }
+
+// A listener that never accepts, its queue filled: further connection
+// attempts get no answer at all.
+class UnansweredPort {
+public:
+    UnansweredPort() {
+        sockaddr_in addr;
+        listener_ = loopbackSocket(0, addr);
+        for (int i = 0; i < 4; ++i) {
+            const int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+            fillers_.push_back(c);
+        }
+        endpoint = endpointAt(ntohs(addr.sin_port));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ~UnansweredPort() {
+        for (const int c : fillers_)
+            ::close(c);
+        ::close(listener_);
+    }
+    UnansweredPort(const UnansweredPort&) = delete;
+    UnansweredPort& operator=(const UnansweredPort&) = delete;
+    std::string endpoint;
+
+private:
+    int listener_ = -1;
+    std::vector<int> fillers_;
+};
 
 std::string reply200(const std::string& body) {
     return "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
@@ -83,27 +115,91 @@ TEST_F(ServiceTest, SilentServiceTimesOut) {
 }
 
 TEST_F(ServiceTest, ConnectThatHangsTimesOut) {
-    // A listener that never accepts, its queue filled: further connection
-    // attempts get no answer at all.
-    sockaddr_in addr;
-    const int fd = loopbackSocket(0, addr);
-    std::vector<int> fillers;
-    for (int i = 0; i < 4; ++i) {
-        const int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        ::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        fillers.push_back(c);
-    }
-    std::this_thread::sleep_for(milliseconds(50));
-
+    const UnansweredPort hanging;
     quickTimeouts();
-    const std::string hanging = endpointAt(ntohs(addr.sin_port));
     const auto start = Clock::now();
     int level = -7;
-    EXPECT_NE(callLogin(ctx(), hanging.c_str(), nullptr, "alice", "secret", level), 0);
+    EXPECT_NE(callLogin(ctx(), hanging.endpoint.c_str(), nullptr, "alice", "secret", level), 0);
     EXPECT_LT(secondsSince(start), 5.0);
-    for (const int c : fillers)
-        ::close(c);
-    ::close(fd);
+}
+
+// An abort ends a call within a tenth of a second or so wherever it waits,
+// with the real time-outs in place (twenty seconds to connect, a minute of
+// silence): on a connection nobody accepts, on a silent service, on a reply
+// that drips, on a service that stops reading. Calls after it fail at once
+// without reaching the service, until calls are allowed again.
+TEST_F(ServiceTest, AbortBreaksOffACallWhereverItWaits) {
+    const UnansweredPort unanswered;
+    const std::string block(1024 * 1024, 'x');
+
+    struct Case {
+        const char* name;
+        std::function<void(fxstub::StubServer&)> prepare;
+        bool connectOnly; // the call goes to the listener nobody accepts on
+        bool sendsBlock;
+    };
+    const Case cases[] = {
+        {"connecting", [](fxstub::StubServer&) {}, true, false},
+        {"silent service", [](fxstub::StubServer& s) { s.script(fxstub::Reply::Stall); }, false,
+         false},
+        {"dripping reply",
+         [](fxstub::StubServer& s) {
+             s.scriptDrip(reply200(payReplyAround("<r>x</r>")), milliseconds(100));
+         },
+         false, false},
+        {"service that stops reading",
+         [](fxstub::StubServer& s) {
+             s.setReceiveBuffer(4096);
+             s.setSlowRead(2048, milliseconds(200));
+         },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fxstub::StubServer service;
+        c.prepare(service);
+        fx::setServiceTimeouts(ctx(), {});
+        ctx()->sndbuf = c.sendsBlock ? 8192 : 0;
+        const std::string endpoint = c.connectOnly ? unanswered.endpoint : service.endpoint();
+        std::atomic<int> rc{-1};
+        std::atomic<bool> done{false};
+        std::thread call([&] {
+            std::string text;
+            int result = 0;
+            if (c.sendsBlock) {
+                fx::attachUploadBlock(ctx(), block.data(), block.size());
+                rc = callTranBlock(ctx(), endpoint.c_str(), nullptr, "alice", result);
+                fx::detachUploadBlock(ctx());
+            } else {
+                rc = callOrderPay(ctx(), endpoint.c_str(), nullptr, "alice", 1, text);
+            }
+            done = true;
+        });
+        std::this_thread::sleep_for(milliseconds(400));
+        EXPECT_FALSE(done) << "the call should still be waiting";
+        const auto start = Clock::now();
+        fx::abortServiceCalls(ctx());
+        while (!done && secondsSince(start) < 5)
+            std::this_thread::sleep_for(milliseconds(5));
+        EXPECT_LT(secondsSince(start), 1.0);
+        call.join();
+        EXPECT_NE(rc, 0);
+
+        // Still aborted: the next call goes nowhere.
+        int level = -7;
+        const auto next = Clock::now();
+        EXPECT_NE(callLogin(ctx(), service.endpoint().c_str(), nullptr, "alice", "secret", level),
+                  0);
+        EXPECT_LT(secondsSince(next), 0.5);
+        EXPECT_EQ(level, -7);
+        fx::allowServiceCalls(ctx());
+        service.stop();
+        for (const fxstub::StubRequest& r : service.requests())
+            EXPECT_NE(r.operation, "Login");
+    }
+    // Allowed again, calls go through as before.
+    ctx()->sndbuf = 0;
+    login();
 }
 
 TEST_F(ServiceTest, SlowLineThatKeepsMovingOutlastsTheIdleTimeout) {

@@ -121,6 +121,11 @@ StubServer::~StubServer() {
 void StubServer::stop() {
     if (stopping_.exchange(true))
         return;
+    {
+        // A held request sees the stop under the lock it waits with.
+        std::lock_guard lock(mutex_);
+    }
+    holdReleased_.notify_all();
     const char byte = 0;
     (void)!::write(wakePipe_[1], &byte, 1);
     if (thread_.joinable())
@@ -158,6 +163,14 @@ void StubServer::scriptRaw(std::string response) {
     std::lock_guard lock(mutex_);
     script_.push_back(Reply::Raw);
     raw_.push_back(std::move(response));
+}
+
+void StubServer::release() {
+    {
+        std::lock_guard lock(mutex_);
+        ++releases_;
+    }
+    holdReleased_.notify_all();
 }
 
 void StubServer::setTextForm(TextForm form) {
@@ -370,6 +383,17 @@ void StubServer::handle(int fd) {
             ::close(fd);
             return;
         }
+    }
+    if (reply == Reply::Hold) {
+        std::unique_lock lock(mutex_);
+        holdReleased_.wait(lock, [this] { return releases_ > 0 || stopping_; });
+        if (stopping_) {
+            lock.unlock();
+            ::close(fd);
+            return;
+        }
+        --releases_;
+        reply = Reply::Normal;
     }
     if (reply == Reply::Stall || reply == Reply::Drip) {
         std::lock_guard lock(mutex_);

@@ -87,6 +87,7 @@ enum class Reply {
     DropMidReply, // status line, header fields and half the body, then the connection closes
     Raw,          // the bytes given to scriptRaw, as they stand
     Drip,         // the bytes given to scriptDrip, one at a time with a pause between
+    Hold,         // reads the request, then waits for release() and answers as Normal
 };
 
 // How reply texts carry bytes above 127.
@@ -135,6 +136,8 @@ public:
     // bytes nothing more is sent and the connection is held (as Stall).
     void scriptDrip(std::string response, std::chrono::milliseconds pause,
                     size_t silentAfter = std::string::npos);
+    // Lets one held request (Reply::Hold) be answered, now or when it comes.
+    void release();
     void setTextForm(TextForm form);
     // Reads request bodies in chunks with a pause between them: a slow line.
     void setSlowRead(size_t chunkBytes, std::chrono::milliseconds pause);
@@ -185,6 +188,8 @@ private:
     std::chrono::milliseconds slowPause_{0};
     bool keepRequests_ = true;
     std::vector<int> held_;
+    std::condition_variable holdReleased_;
+    int releases_ = 0;
 
     struct User {
         std::string password;

@@ -8,6 +8,7 @@
 #include "order/ListViewEx.h"
 #include "order/ThreadUpload.h"
 #include "order/UploadClock.h"
+#include "order/UploadEngine.h"
 #include "order/sFormUploadStatus.h"
 #include "platform/Dialogs.h"
 #include "platform/SkinControls.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <new>
 
 namespace {
 
@@ -196,6 +198,42 @@ TEST_F(UploadWindowRun, RefusedLoginShowsItsBoxAndOnlyCancelLeaves) {
     EXPECT_FALSE(finishWasEnabled);
     EXPECT_FALSE(w.Timer1->isActive());
     EXPECT_EQ(stub.requestCount(), 1u);
+}
+
+// A worker whose engine throws (out of memory while posting a message, say):
+// no done message ever comes.
+class ThrowingUpload final : public ThreadUpload {
+public:
+    using ThreadUpload::ThreadUpload;
+
+protected:
+    void Execute() override { throw std::bad_alloc(); }
+};
+
+// A run that ends without its done message is a failed one, said with the
+// network text; Cancel then closes as a cancel, never as an ended order.
+TEST_F(UploadWindowRun, RunEndedWithoutItsDoneMessageIsAFailure) {
+    UploadListScope files;
+    files.add("a.jpg", 1000, writeFile("0_a.jpg", 1000));
+    myinfo.sid.clear();
+    QStringList shown;
+    fx::dialogHooks().messageBox = [&](const QString& t, fx::MsgType, fx::MsgButtons) {
+        shown << t;
+        return int(fx::mrOk);
+    };
+    TFormUploadStatus w;
+    w.fillRows();
+    w.startWorker(new ThrowingUpload(true, &w, stub.endpoint()));
+    ASSERT_TRUE(waitUntil([&] { return !w.Timer1->isActive(); }, 5000));
+    EXPECT_TRUE(w.uploadThread->fatalException() != nullptr);
+    EXPECT_EQ(w.uploadThread->result(), -1);
+    EXPECT_EQ(shown, QStringList{UploadEngine::NetworkText});
+    EXPECT_FALSE(w.bsSkinButton2->isEnabled());
+    ASSERT_TRUE(w.bsSkinButton1->isEnabled());
+    w.bsSkinButton1->click();
+    EXPECT_EQ(w.modalResult(), fx::mrCancel);
+    EXPECT_TRUE(myinfo.sid.isEmpty());
+    EXPECT_EQ(shown.size(), 1);
 }
 
 TEST_F(UploadWindowRun, CancelStopsTheWorkerAndWaitsForIt) {

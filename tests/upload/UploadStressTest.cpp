@@ -55,11 +55,7 @@ protected:
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &w, act);
         poll.start(5);
-        QElapsedTimer t;
-        t.start();
-        const int result = w.showModal();
-        seconds = t.elapsed() / 1000.0;
-        return result;
+        return w.showModal();
     }
     // Cancel, once when(): the click that comes while a call is in progress.
     std::function<void()> cancelWhen(TFormUploadStatus& w, std::function<bool()> when) {
@@ -83,43 +79,101 @@ protected:
     QList<file_struct*>& list = files.list;
     MessageLog log;
     QStringList& boxes = log.texts;
-    double seconds = 0;
 };
 
-// Cancel while TranBlock hangs: the window waits for that call (it fails at
-// the idle time), still shows its text, and ends with mrCancel.
-TEST_F(UploadStress, CancelDuringAStalledCallWaitsForItAndLeaves) {
-    addFile("a.jpg", 50'000);
-    addFile("b.jpg", 50'000);
-    for (int i = 0; i < 3; ++i)
-        stub.script(Reply::Normal);
-    stub.script(Reply::Stall);
-    TFormUploadStatus w;
-    EXPECT_EQ(run(w, cancelWhen(w, [&] { return stub.requestCount() >= 4; })), fx::mrCancel);
-    EXPECT_LT(seconds, 10);
-    EXPECT_TRUE(w.uploadThread->isFinished());
-    EXPECT_EQ(w.uploadThread->result(), -1);
-    EXPECT_EQ(rowText(w, 0), UploadEngine::NetworkText);
-    EXPECT_EQ(rowText(w, 1), QStringLiteral("等待上传"));
-    EXPECT_FALSE(w.Timer1->isActive());
-    EXPECT_FALSE(w.bsSkinButton2->isEnabled());
-    EXPECT_TRUE(boxes.isEmpty());
-    EXPECT_EQ(countOf(stub, "TranFinish"), 0);
-    EXPECT_EQ(countOf(stub, "orderEnd"), 0);
-}
+// Cancel while a call hangs on the service, with the real time-outs (a
+// minute of silence, five minutes a call): the call on the wire is broken
+// off and the window closes at once, whatever the service does. Nothing more
+// is sent, no text blames the network, and the order stays begun.
+TEST_F(UploadStress, CancelBreaksOffAHangingCallAndLeavesAtOnce) {
+    fx::setServiceTimeouts(&serviceContext, {});
+    const std::string slowHead =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 400\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::function<void(fxstub::StubServer&)> script;
+        size_t cancelAfterRequests; // and a moment more, for the call to be under way
+        bool smallBuffers;          // the block cannot all wait in the socket buffers
+        const char* row0;
+        int tranFinish;
+    };
+    const Case cases[] = {
+        {"silent after a block",
+         [](fxstub::StubServer& s) {
+             for (int i = 0; i < 3; ++i)
+                 s.script(Reply::Normal);
+             s.script(Reply::Stall);
+         },
+         4, false, "正在传输", 0},
+        {"answer to a block drips a byte at a time",
+         [&](fxstub::StubServer& s) {
+             for (int i = 0; i < 3; ++i)
+                 s.script(Reply::Normal);
+             s.scriptDrip(slowHead + std::string(400, ' '), std::chrono::milliseconds(100));
+         },
+         4, false, "正在传输", 0},
+        {"stops reading in the middle of a block",
+         [](fxstub::StubServer& s) {
+             s.setSlowRead(2048, std::chrono::milliseconds(200));
+             s.setReceiveBuffer(4096);
+         },
+         3, true, "正在传输", 0},
+        {"silent after orderBegin",
+         [](fxstub::StubServer& s) {
+             s.script(Reply::Normal);
+             s.script(Reply::Stall);
+         },
+         2, false, "等待上传", 0},
+        {"silent after TranFinish, and would be after orderEnd",
+         [](fxstub::StubServer& s) {
+             for (int i = 0; i < 5; ++i) // Login, orderBegin, TranPrepare, two blocks
+                 s.script(Reply::Normal);
+             s.script(Reply::Stall);
+             s.script(Reply::Stall);
+         },
+         6, false, "正在传输", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qDeleteAll(list);
+        list.clear();
+        boxes.clear();
+        addFile("a.jpg", 150'000);
+        addFile("b.jpg", 1000);
+        fxstub::StubServer service;
+        service.addUser("alice", "secret", 2);
+        c.script(service);
+        serviceContext.sndbuf = c.smallBuffers ? 8192 : 0;
 
-// A stop during orderBegin: the call's failure still shows its box while
-// Cancel waits, and no file is begun.
-TEST_F(UploadStress, CancelDuringAStalledOrderBeginShowsTheNetworkBox) {
-    addFile("a.jpg", 1000);
-    stub.script(Reply::Normal);
-    stub.script(Reply::Stall);
-    TFormUploadStatus w;
-    EXPECT_EQ(run(w, cancelWhen(w, [&] { return stub.requestCount() >= 2; })), fx::mrCancel);
-    EXPECT_EQ(boxes, QStringList{UploadEngine::NetworkText});
-    EXPECT_EQ(rowText(w, 0), QStringLiteral("等待上传"));
-    EXPECT_EQ(w.ProgressBar1->value(), 0);
-    EXPECT_EQ(stub.requestCount(), 2u);
+        TFormUploadStatus w;
+        w.endpoint = service.endpoint();
+        QElapsedTimer underWay, sinceCancel;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &w, [&] {
+            if (sinceCancel.isValid() || service.requestCount() < c.cancelAfterRequests)
+                return;
+            if (!underWay.isValid())
+                underWay.start();
+            if (underWay.elapsed() < 300)
+                return;
+            sinceCancel.start();
+            w.bsSkinButton1->click();
+        });
+        poll.start(5);
+        EXPECT_EQ(w.showModal(), fx::mrCancel);
+        ASSERT_TRUE(sinceCancel.isValid());
+        EXPECT_LT(sinceCancel.elapsed(), 1000);
+        EXPECT_TRUE(w.uploadThread->isFinished());
+        EXPECT_EQ(w.uploadThread->result(), -1);
+        EXPECT_EQ(rowText(w, 0), QString::fromUtf8(c.row0));
+        EXPECT_EQ(rowText(w, 1), QStringLiteral("等待上传"));
+        EXPECT_FALSE(w.Timer1->isActive());
+        EXPECT_FALSE(w.bsSkinButton2->isEnabled());
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+        EXPECT_EQ(countOf(service, "TranFinish"), c.tranFinish);
+        EXPECT_EQ(countOf(service, "orderEnd"), 0);
+    }
+    serviceContext.sndbuf = 0;
 }
 
 // Cancel between the blocks of a large file: the next full block is not sent,
@@ -252,8 +306,8 @@ TEST_F(UploadStress, CancelAfterTheWorkerEndedHandlesItsQueuedMessages) {
     EXPECT_FALSE(w.Timer1->isActive()); // WM_UPLOAD_DONE was seen
 }
 
-// Cancel while the last block of the last file is on the wire: that block
-// goes whole, then neither TranFinish nor orderEnd, and the window closes
+// Cancel while the last block of the last file is on the wire: that block is
+// broken off, then neither TranFinish nor orderEnd, and the window closes
 // with Cancel on an order left begun.
 TEST_F(UploadStress, CancelDuringTheLastBlockEndsNoOrder) {
     addFile("a.jpg", 300'000); // two full blocks and a last one
@@ -261,29 +315,11 @@ TEST_F(UploadStress, CancelDuringTheLastBlockEndsNoOrder) {
     TFormUploadStatus w;
     EXPECT_EQ(run(w, cancelWhen(w, [&] { return countOf(stub, "TranBlock") >= 2; })), fx::mrCancel);
     EXPECT_EQ(w.uploadThread->result(), -1);
-    EXPECT_EQ(countOf(stub, "TranBlock"), 3);
+    EXPECT_GE(countOf(stub, "TranBlock"), 2);
+    EXPECT_LE(countOf(stub, "TranBlock"), 3);
     EXPECT_EQ(countOf(stub, "TranFinish"), 0);
     EXPECT_EQ(countOf(stub, "orderEnd"), 0);
     EXPECT_TRUE(myinfo.sid.isEmpty());
-    EXPECT_TRUE(boxes.isEmpty());
-}
-
-// Cancel while TranFinish hangs, with a service that would hang on orderEnd
-// too: the window waits for the one stalled call only, then closes without
-// ending the order.
-TEST_F(UploadStress, CancelDuringAStalledTranFinishWaitsForThatCallOnly) {
-    addFile("a.jpg", 50'000);
-    for (int i = 0; i < 4; ++i) // Login, orderBegin, TranPrepare, TranBlock
-        stub.script(Reply::Normal);
-    stub.script(Reply::Stall);
-    stub.script(Reply::Stall);
-    TFormUploadStatus w;
-    EXPECT_EQ(run(w, cancelWhen(w, [&] { return countOf(stub, "TranFinish") >= 1; })),
-              fx::mrCancel);
-    EXPECT_LT(seconds, 10);
-    EXPECT_EQ(stub.requestCount(), 5u);
-    EXPECT_EQ(countOf(stub, "orderEnd"), 0);
-    EXPECT_EQ(rowText(w, 0), UploadEngine::NetworkText);
     EXPECT_TRUE(boxes.isEmpty());
 }
 

@@ -12,6 +12,8 @@
 #include "platform/Dialogs.h"
 #include "platform/SkinControls.h"
 #include "platform/TextCodec.h"
+#include "service/ServiceCalls.h"
+#include "service/ServiceContext.h"
 
 #include <QDesktopServices>
 #include <QLineEdit>
@@ -94,6 +96,16 @@ protected:
         wiz->bsSkinComboBox1->setText(QStringLiteral("张三"));
         wiz->bsSkinComboBox3->setText(QStringLiteral("长安街1号"));
         wiz->bsSkinComboBox4->setText(QStringLiteral("010-1"));
+    }
+    // An uploaded order of alice's, ready for the account payment: she is
+    // logged in on the stand-in, which pays only for a known customer.
+    void readyToPay() {
+        int level = 0;
+        ASSERT_EQ(
+            callLogin(&serviceContext, stub.endpoint().c_str(), nullptr, "alice", "secret", level),
+            0);
+        myinfo.loginName = QStringLiteral("alice");
+        myinfo.orderId = 10001;
     }
     // Picks the province and city boxes' items by their texts.
     void choose(fx::SkinComboBox* box, const char* utf8) {

@@ -10,10 +10,12 @@
 #include "service/ServiceContext.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -226,6 +228,73 @@ TEST_F(WizardGuardsTest, StalledPaymentKeepsTheWindowRunning) {
     EXPECT_GE(ticks, 10);
     EXPECT_EQ(pay.bsSkinNotebook1->activePage(), "Page3");
     EXPECT_EQ(pay.resultText(), QStringLiteral("无法连接服务器，请检查网络设置后重试。"));
+}
+
+// Closing the wizard while a call waits on a silent service (the real
+// time-outs would hold it a minute) ends the wizard at once: the call is
+// broken off and nothing more is asked, no tables after the login and no
+// areas after the shipping styles, even once the service answers.
+TEST_F(WizardGuardsTest, ClosingWhileACallWaitsEndsTheWizardAndAsksNothingMore) {
+    struct Case {
+        const char* name;
+        int heldRequest; // 1 Login, 2 getshipstyle
+    };
+    for (const Case c : {Case{"during the login", 1}, Case{"during the tables", 2}}) {
+        SCOPED_TRACE(c.name);
+        const size_t before = stub.requestCount();
+        const int level = myinfo.memberLevel;
+        for (int i = 1; i < c.heldRequest; ++i)
+            stub.script(fxstub::Reply::Normal);
+        stub.script(fxstub::Reply::Hold);
+        QElapsedTimer sinceClose;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (!sinceClose.isValid() && stub.requestCount() >= before + c.heldRequest) {
+                sinceClose.start();
+                wiz->close();
+            }
+        });
+        closer.start(5);
+        loginDirect();
+        ASSERT_TRUE(sinceClose.isValid());
+        EXPECT_LT(sinceClose.elapsed(), 1000);
+        EXPECT_FALSE(wiz->isVisible());
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+        if (c.heldRequest == 1)
+            EXPECT_EQ(myinfo.memberLevel, level);
+        closer.stop();
+        stub.release();
+        QTest::qWait(200);
+        EXPECT_EQ(stub.requestCount(), before + c.heldRequest);
+    }
+    // The next showing calls the service as usual.
+    loginDirect();
+    EXPECT_EQ(page(), "4");
+}
+
+// The payment window refuses to close while orderPay runs, and the refused
+// close does not come back once the answer is shown.
+TEST_F(WizardGuardsTest, PaymentRefusesToCloseWhileItRunsAndShowsTheAnswer) {
+    readyToPay();
+    TFormPay pay;
+    pay.show();
+    stub.script(fxstub::Reply::Hold);
+    bool closed = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (!closed && stub.requestCount() >= 2) {
+            closed = true;
+            pay.close();
+            stub.release();
+        }
+    });
+    closer.start(5);
+    pay.bsSkinButton1Click();
+    QTest::qWait(100);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(pay.isVisible());
+    EXPECT_EQ(pay.bsSkinNotebook1->activePage(), "Page3");
+    EXPECT_EQ(pay.resultText(), QStringLiteral("支付成功"));
 }
 
 // Without a browser the customer is still told where to pay.

@@ -169,28 +169,39 @@ TEST_F(WizardTest, LoginFailuresStayOnTheLoginPage) {
     EXPECT_EQ(stub.requestCount(), 4u); // one Login each, no table asked
 }
 
+// However the load failed and however the service was reached, the customer
+// who waited for it is told, and starts again from the connection page.
 TEST_F(WizardTest, FailedTableLoadReturnsToTheConnectionPage) {
-    // After a direct login: silently.
-    stub.script(fxstub::Reply::Normal); // Login
-    stub.script(fxstub::Reply::Fault);  // getshipstyle
-    loginDirect();
-    EXPECT_EQ(page(), "2");
-    EXPECT_TRUE(messages.isEmpty());
+    using fxstub::Reply;
+    // The login and the tables answer so; the load ends on the connection
+    // page with the network message.
+    const auto loadFails = [&](std::initializer_list<Reply> replies) {
+        messages.clear();
+        for (const Reply r : replies)
+            stub.script(r);
+        login("alice", "secret");
+        EXPECT_EQ(page(), "2");
+        EXPECT_EQ(messages, QStringList{QStringLiteral("网络传输出错，请检查网络设置后重试。")});
+    };
+    open();
+    wiz->bsSkinButton10Click();
+    wiz->RadioButton1->setChecked(true);
+    wiz->bsSkinButton1Click();
+    // A direct connection: the shipping styles fail on the way, then the
+    // prices are cut off in the middle of their reply.
+    loadFails({Reply::Normal, Reply::Fault});
     EXPECT_EQ(myinfo.memberLevel, 2);
     EXPECT_EQ(wiz->bsSkinComboBox2->count(), 0);
+    wiz->bsSkinButton1Click();
+    loadFails({Reply::Normal, Reply::Normal, Reply::Normal, Reply::DropMidReply});
 
-    // Through a proxy: with the network message. The areas fail this time.
+    // Through a proxy: the same. The areas fail this time.
     wiz->RadioButton2->setChecked(true);
     wiz->bsSkinButton1Click();
     wiz->Edit1->setText(QStringLiteral("127.0.0.1"));
     wiz->Edit2->setText(QString::number(stub.port()));
     wiz->bsSkinButton3Click();
-    stub.script(fxstub::Reply::Normal);  // Login
-    stub.script(fxstub::Reply::Normal);  // getshipstyle
-    stub.script(fxstub::Reply::Garbage); // getDeliver
-    login("alice", "secret");
-    EXPECT_EQ(page(), "2");
-    EXPECT_EQ(messages, QStringList{QStringLiteral("网络传输出错，请检查网络设置后重试。")});
+    loadFails({Reply::Normal, Reply::Normal, Reply::Garbage});
 }
 
 TEST_F(WizardTest, UnreadableTableIsReportedInsteadOfHangingOnTheWaitingPage) {

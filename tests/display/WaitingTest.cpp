@@ -1,0 +1,298 @@
+// Waiting on a worker with a real X server in front: what the customer does
+// to a window while it waits is dropped, not held by the server and handed
+// to whatever page shows once the wait is over. Input comes from a thread of
+// its own (the main thread is inside the wait), and the client is given a
+// few hundred milliseconds to read it before the wait ends.
+#include "RealInput.h"
+#include "order/BaseInfo.h"
+#include "order/sFormPay.h"
+#include "platform/SkinCaption.h"
+#include "platform/WindowMessage.h"
+#include "platform/WorkerThread.h"
+#include "wizard/WizardFixture.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Long enough for the X client to have read what the server sent it.
+constexpr auto kReadTime = 400ms;
+
+// From the customer's thread: waits until pred holds or the time is up.
+bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds limit = 5000ms) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+class Notes : public QObject {
+public:
+    QList<qintptr> params;
+    bool event(QEvent* e) override {
+        if (auto* m = dynamic_cast<fx::WindowMessage*>(e)) {
+            params << m->wParam;
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+class FnWorker : public fx::WorkerThread {
+public:
+    explicit FnWorker(std::function<void()> fn) : fx::WorkerThread(false), fn_(std::move(fn)) {}
+
+protected:
+    void Execute() override { fn_(); }
+
+private:
+    std::function<void()> fn_;
+};
+
+// A window with a button and an edit, and what reached them.
+struct TestWindow {
+    explicit TestWindow(const QString& title, QPoint at) {
+        window.setWindowTitle(title);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(button = new QPushButton(QStringLiteral("确定"), &window));
+        layout->addWidget(edit = new QLineEdit(&window));
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+        window.resize(240, 110);
+        window.move(at);
+        window.show();
+    }
+    QWidget window;
+    QPushButton* button = nullptr;
+    QLineEdit* edit = nullptr;
+    int clicks = 0;
+};
+
+} // namespace
+
+// Notifications are handled while the worker runs; the customer's clicks,
+// keys and close request to the waiting window are dropped for good, while
+// another window takes its click as usual.
+TEST(WorkerThread, WaitForHandlesNotificationsButNotInput) {
+    TestWindow waiting(QStringLiteral("等待"), QPoint(100, 100));
+    TestWindow other(QStringLiteral("其他"), QPoint(500, 100));
+    ASSERT_TRUE(fxdisplay::waitForManaged(&waiting.window));
+    ASSERT_TRUE(fxdisplay::waitForManaged(&other.window));
+    waiting.edit->setFocus();
+    const QPoint button = fxdisplay::centreOf(waiting.button);
+    const QPoint otherButton = fxdisplay::centreOf(other.button);
+
+    Notes notes;
+    std::atomic<bool> inputSent{false};
+    FnWorker worker([&] {
+        for (int i = 0; i < 3; ++i)
+            fx::postMessage(&notes, fx::WM_UPLOAD_FILEPROGRESS, i);
+        while (!inputSent)
+            QThread::msleep(5);
+    });
+    auto customer = fxdisplay::inBackground([&] {
+        fxdisplay::clickAt(button);
+        fxdisplay::key(QStringLiteral("a"));
+        fxdisplay::key(QStringLiteral("alt+F4"));
+        fxdisplay::clickAt(otherButton);
+        std::this_thread::sleep_for(kReadTime);
+        inputSent = true;
+    });
+    int closeRequests = 0;
+    worker.start();
+    worker.waitFor(&waiting.window, [&] { ++closeRequests; });
+    customer.get();
+    // Anything held back would arrive now.
+    QTest::qWait(300);
+    EXPECT_EQ(notes.params, (QList<qintptr>{0, 1, 2}));
+    EXPECT_EQ(waiting.clicks, 0);
+    EXPECT_TRUE(waiting.edit->text().isEmpty());
+    EXPECT_TRUE(waiting.window.isVisible());
+    EXPECT_EQ(closeRequests, 1);
+    EXPECT_EQ(other.clicks, 1);
+
+    // Once the wait is over the window takes clicks again.
+    fxdisplay::clickAt(button);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return waiting.clicks == 1; }, 5000));
+}
+
+namespace {
+
+// The wizard and the payment window on the display, against the stand-in.
+class WaitingOnDisplay : public WizardTest {
+protected:
+    // On the login page of a direct connection, name and password typed.
+    void toLoginPage() {
+        open();
+        wiz->bsSkinButton10Click();
+        wiz->RadioButton1->setChecked(true);
+        wiz->bsSkinButton1Click();
+        ASSERT_EQ(page(), "12");
+        wiz->bsSkinEdit1->setText(QStringLiteral("alice"));
+        wiz->bsSkinPasswordEdit1->setText(QStringLiteral("secret"));
+        ASSERT_TRUE(fxdisplay::waitForManaged(wiz));
+    }
+    bool requestsSeen(size_t n) {
+        return eventually([&] { return stub.requestCount() >= n; });
+    }
+};
+
+} // namespace
+
+// A second press of Next while the tables load lands on the waiting page and
+// is gone: the address page that follows is shown, not confirmed unseen with
+// the address kept from the last order.
+TEST_F(WaitingOnDisplay, ClickWhileTheTablesLoadDoesNotConfirmTheAddress) {
+    DeliveryAddress last;
+    last.name = QStringLiteral("张三");
+    last.province = QStringLiteral("北京市");
+    last.city = QStringLiteral("北京");
+    last.addr = QStringLiteral("长安街1号");
+    last.phone = QStringLiteral("010-1");
+    BaseInfo(ini()).setAddress(last);
+    stub.script(fxstub::Reply::Normal); // Login
+    stub.script(fxstub::Reply::Hold);   // getshipstyle
+    toLoginPage();
+    // Every page's Next stands in one place: the address page's takes what
+    // was aimed at the login page's.
+    ASSERT_EQ(wiz->bsSkinButton6->geometry(), wiz->bsSkinButton12->geometry());
+    const QPoint next = fxdisplay::centreOf(wiz->bsSkinButton12);
+
+    bool shotTaken = false;
+    QTimer camera;
+    QObject::connect(&camera, &QTimer::timeout, [&] {
+        if (!shotTaken && page() == "1" && stub.requestCount() >= 2) {
+            shotTaken = true;
+            fxdisplay::screenshot(QStringLiteral("wizard-waiting-page"));
+        }
+    });
+    camera.start(50);
+    auto customer = fxdisplay::inBackground([&] {
+        fxdisplay::clickAt(next);
+        if (requestsSeen(2))
+            fxdisplay::clickAt(next);
+        std::this_thread::sleep_for(kReadTime);
+        stub.release();
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page() == "4"; }, 10000));
+    QTest::qWait(500);
+    customer.get();
+    fxdisplay::screenshot(QStringLiteral("wizard-address-page"));
+    EXPECT_EQ(page(), "4");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(stub.requestCount(), 4u);
+}
+
+// The close box, or the window manager's close, while the login waits ends
+// the wizard at once; the login is broken off and no table is asked for.
+TEST_F(WaitingOnDisplay, ClosingTheWizardDuringTheLoginEndsItAtOnce) {
+    for (const bool closeBox : {true, false}) {
+        SCOPED_TRACE(closeBox ? "close box" : "alt+F4");
+        const size_t before = stub.requestCount();
+        stub.script(fxstub::Reply::Hold); // Login
+        toLoginPage();
+        const fx::SkinCaption* caption = wiz->skinCaption();
+        ASSERT_NE(caption, nullptr);
+        const auto* box = caption->findChild<QToolButton*>(QStringLiteral("SkinCaptionClose"));
+        ASSERT_NE(box, nullptr);
+        const QPoint next = fxdisplay::centreOf(wiz->bsSkinButton12);
+        const QPoint close = fxdisplay::centreOf(box);
+
+        std::atomic<bool> closing{false};
+        std::chrono::steady_clock::time_point closedAt;
+        auto customer = fxdisplay::inBackground([&] {
+            fxdisplay::clickAt(next);
+            if (!requestsSeen(before + 1))
+                return;
+            closedAt = std::chrono::steady_clock::now();
+            closing = true;
+            if (closeBox)
+                fxdisplay::clickAt(close);
+            else
+                fxdisplay::key(QStringLiteral("alt+F4"));
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closing && !wiz->isVisible(); }, 10000));
+        const auto gone = std::chrono::steady_clock::now();
+        customer.get();
+        EXPECT_LT(gone - closedAt, 1000ms);
+        // The service answers the abandoned login after all: nothing follows.
+        stub.release();
+        QTest::qWait(300);
+        EXPECT_EQ(stub.requestCount(), before + 1);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+        EXPECT_EQ(myinfo.memberLevel, -1);
+    }
+}
+
+// A click where 取消 stood and Alt+F4 while orderPay runs: the payment's
+// answer is shown and stays until the customer closes it.
+TEST_F(WaitingOnDisplay, PaymentResultStaysAfterAClickAndAltF4DuringThePayment) {
+    readyToPay();
+    myinfo.printTotal = 1200;
+    stub.script(fxstub::Reply::Hold); // orderPay
+    TFormPay pay;
+
+    std::future<void> customer;
+    QTimer::singleShot(0, &pay, [&] {
+        if (!fxdisplay::waitForManaged(&pay)) {
+            pay.close();
+            return;
+        }
+        // 完成 on the result page stands where 取消 stood.
+        ASSERT_EQ(pay.bsSkinButton2->geometry(), pay.bsSkinButton6->geometry());
+        const QPoint next = fxdisplay::centreOf(pay.bsSkinButton1);
+        const QPoint cancel = fxdisplay::centreOf(pay.bsSkinButton6);
+        customer = fxdisplay::inBackground([&, next, cancel] {
+            fxdisplay::clickAt(next);
+            if (requestsSeen(2)) {
+                fxdisplay::clickAt(cancel);
+                fxdisplay::key(QStringLiteral("alt+F4"));
+            }
+            std::this_thread::sleep_for(kReadTime);
+            stub.release();
+        });
+    });
+    // Watches the result page: once it has stood for a while, the customer
+    // reads it and closes with 完成.
+    QElapsedTimer shown;
+    QString result;
+    bool stayed = false;
+    QTimer observer;
+    QObject::connect(&observer, &QTimer::timeout, [&] {
+        if (!pay.isVisible() || pay.bsSkinNotebook1->activePage() != QLatin1String("Page3"))
+            return;
+        if (!shown.isValid()) {
+            shown.start();
+            return;
+        }
+        if (shown.elapsed() < 600 || stayed)
+            return;
+        stayed = true;
+        result = pay.resultText();
+        fxdisplay::screenshot(QStringLiteral("payment-result"));
+        pay.bsSkinButton2->click();
+    });
+    observer.start(20);
+    const int modal = pay.showModal();
+    observer.stop();
+    if (customer.valid())
+        customer.get();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(result, QStringLiteral("支付成功"));
+    EXPECT_EQ(modal, int(fx::mrOk));
+}

@@ -111,6 +111,7 @@ void SMyShape::SetGlyph(const QImage& picture, QSize realSize) {
     }
     PrintMode = realSize.height() > realSize.width() ? 3 : 1;
     thumb_ = thumbnailOf(picture, realSize, &maxPixel_);
+    pictureSize_ = realSize;
     update();
 }
 

@@ -41,7 +41,7 @@ CopyRequest ThreadUploadPrepare::requestOf(const SMyShape* photo, int index) {
     r.crop.expireHeight = photo->expireHeight;
     r.crop.panelWidth = photo->panelWidth;
     r.crop.panelHeight = photo->panelHeight;
-    r.maxPixel = photo->maxPixel();
+    r.pictureSize = photo->pictureSize();
     return r;
 }
 
@@ -62,11 +62,11 @@ void ThreadUploadPrepare::Execute() {
     // The next photo is read and cut on a second thread while this one is
     // written: the two halves take about as long, so a preparation takes
     // little more than its writing. At most two pictures are held at once,
-    // and two only where they fit beside each other: each is taken at most
-    // as large as a square of its longer side, as its tile saw it (unknown,
-    // as large as any picture may be).
+    // and two only where they fit beside each other, each as large as its
+    // tile saw it (unknown, as large as any picture may be).
     const auto heldBytes = [](const CopyRequest& r) {
-        return r.maxPixel > 0 ? qint64(r.maxPixel) * r.maxPixel * 4 : fx::ImageIO::WorkingBytes;
+        return r.pictureSize.isEmpty() ? fx::ImageIO::WorkingBytes
+                                       : qint64(r.pictureSize.width()) * r.pictureSize.height() * 4;
     };
     struct Pending {
         SMyShape* photo = nullptr;

@@ -11,7 +11,7 @@ struct CopyRequest {
     QString fileName;
     int index = 0; // position in the photo list, unchecked photos counted
     CropSettings crop;
-    int maxPixel = 0; // the photo's longer side as its tile last saw it; 0 unknown
+    QSize pictureSize; // the photo's size as its tile last saw it; empty when unknown
 };
 
 // What the preparation writes back into the tile.

@@ -37,6 +37,7 @@ TEST(SMyShape, StartsOffViewWithTheCheckBoxUnderTheThumbnail) {
     EXPECT_EQ(tile.PrintMode, -1);
     EXPECT_EQ(tile.expireLeft, 0);
     EXPECT_EQ(tile.maxPixel(), 0);
+    EXPECT_TRUE(tile.pictureSize().isEmpty());
     EXPECT_FALSE(tile.GetCheck());
     EXPECT_TRUE(tile.Glyph().isNull());
 
@@ -65,6 +66,7 @@ TEST_P(SMyShapeThumb, SizesTheThumbnailByTheLongerSide) {
     EXPECT_EQ(tile.Glyph().width(), c.thumbW);
     EXPECT_EQ(tile.Glyph().height(), c.thumbH);
     EXPECT_EQ(tile.maxPixel(), c.maxPixel);
+    EXPECT_EQ(tile.pictureSize(), QSize(c.w, c.h));
     EXPECT_EQ(tile.PrintMode, c.printMode);
 }
 

@@ -1,6 +1,7 @@
 #include "controls/SMyShape.h"
 
 #include "controls/Artwork.h"
+#include "platform/image/ImageOps.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -97,8 +98,9 @@ QImage SMyShape::thumbnailOf(const QImage& picture, QSize realSize, int* maxPixe
     // A sliver picture gives a thumbnail with no rows (or columns): nothing to show.
     if (tw == 0 || th == 0)
         return QImage();
-    // Already the thumbnail (made ahead by the import): kept as it is.
-    return picture.scaled(tw, th, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Already the thumbnail (made ahead by the import): kept as it is. An
+    // edited photo comes whole: shrunk where it lies, never copied first.
+    return fx::ImageOps::stretched(picture, QSize(tw, th));
 }
 
 void SMyShape::SetGlyph(const QImage& picture, QSize realSize) {
@@ -109,6 +111,7 @@ void SMyShape::SetGlyph(const QImage& picture, QSize realSize) {
     }
     PrintMode = realSize.height() > realSize.width() ? 3 : 1;
     thumb_ = thumbnailOf(picture, realSize, &maxPixel_);
+    pictureSize_ = realSize;
     update();
 }
 

@@ -48,6 +48,8 @@ public:
     static QImage thumbnailOf(const QImage& picture, QSize realSize, int* maxPixel = nullptr);
     // Larger pixel side of the last picture given to SetGlyph.
     int maxPixel() const { return maxPixel_; }
+    // Its size (empty before any).
+    QSize pictureSize() const { return pictureSize_; }
 
     // Background colour as the last painting left it.
     QColor Color() const { return color_; }
@@ -95,5 +97,6 @@ private:
     QString fileName_;
     QColor color_;
     int maxPixel_ = 0;
+    QSize pictureSize_;
     bool pressed_ = false;
 };

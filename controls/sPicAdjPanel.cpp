@@ -1,4 +1,5 @@
 #include "controls/sPicAdjPanel.h"
+#include "platform/image/ImageOps.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -110,8 +111,7 @@ const QPixmap& sPicAdjPanel::scaledPhoto(int width, int height) {
     // The photo is kept at full size; scaling it again on every paint of a
     // drag would make the outline lag behind the mouse.
     if (scaledKey_ != glyph_.cacheKey() || scaled_.size() != QSize(width, height)) {
-        scaled_ = QPixmap::fromImage(
-            glyph_.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        scaled_ = QPixmap::fromImage(fx::ImageOps::stretched(glyph_, QSize(width, height)));
         scaledKey_ = glyph_.cacheKey();
     }
     return scaled_;

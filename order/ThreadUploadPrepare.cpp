@@ -2,6 +2,7 @@
 
 #include "controls/SMyShape.h"
 #include "platform/WindowMessage.h"
+#include "platform/image/ImageIO.h"
 
 #include <QFileInfo>
 #include <future>
@@ -40,6 +41,7 @@ CopyRequest ThreadUploadPrepare::requestOf(const SMyShape* photo, int index) {
     r.crop.expireHeight = photo->expireHeight;
     r.crop.panelWidth = photo->panelWidth;
     r.crop.panelHeight = photo->panelHeight;
+    r.pictureSize = photo->pictureSize();
     return r;
 }
 
@@ -59,7 +61,13 @@ void ThreadUploadPrepare::Execute() {
     UploadCopy maker(outDir);
     // The next photo is read and cut on a second thread while this one is
     // written: the two halves take about as long, so a preparation takes
-    // little more than its writing. At most two pictures are held at once.
+    // little more than its writing. At most two pictures are held at once,
+    // and two only where they fit beside each other, each as large as its
+    // tile saw it (unknown, as large as any picture may be).
+    const auto heldBytes = [](const CopyRequest& r) {
+        return r.pictureSize.isEmpty() ? fx::ImageIO::WorkingBytes
+                                       : qint64(r.pictureSize.width()) * r.pictureSize.height() * 4;
+    };
     struct Pending {
         SMyShape* photo = nullptr;
         CopyRequest request;
@@ -103,6 +111,8 @@ void ThreadUploadPrepare::Execute() {
                            QFileInfo(UploadCopy::destFilePath(outDir, pending->request.index,
                                                               pending->request.fileName))
                                .absoluteFilePath())
+            finish();
+        if (pending && !fx::ImageIO::fitsBeside(heldBytes(pending->request), heldBytes(request)))
             finish();
         const auto read = [request] { return UploadCopy::load(request); };
         Pending next{photo, request, {}};

@@ -2,7 +2,6 @@
 
 #include "app/Sglobal.h"
 #include "platform/image/ImageIO.h"
-#include "platform/image/ImageOps.h"
 
 #include <QFile>
 #include <exception>
@@ -21,20 +20,11 @@ QString UploadCopy::failedFilePath(const QString& outDir, const QString& fileNam
 UploadCopy::Loaded UploadCopy::load(const CopyRequest& request) {
     Loaded l;
     try {
-        const QImage source = fx::ImageIO::load(request.fullPath, &l.params);
-        const CopyPlan plan = CopyGeometry::plan(source.size(), request.crop);
-
-        if (plan.pad) {
-            l.copy = fx::ImageOps::created(plan.canvas, Qt::white, source.format());
-            fx::ImageOps::copyRect(source, plan.source, l.copy, plan.at);
-        } else {
-            l.copy = fx::ImageOps::copied(source, plan.source);
-        }
-        if (l.copy.isNull())
-            throw std::bad_alloc();
+        l.photo = fx::ImageIO::load(request.fullPath, &l.params);
+        l.plan = CopyGeometry::plan(l.photo.size(), request.crop);
         l.ok = true;
     } catch (const std::exception&) {
-        l.copy = QImage();
+        l.photo = QImage();
     }
     return l;
 }
@@ -45,7 +35,7 @@ CopyResult UploadCopy::save(const CopyRequest& request, Loaded loaded) {
     CopyResult r;
     try {
         const QString dest = destFilePath(outDir_, request.index, request.fileName);
-        const QImage& copy = loaded.copy;
+        const CopyPlan& plan = loaded.plan;
         fx::SaveParams& params = loaded.params;
 
         // The loaded file's parameters go on; prints are made from the best
@@ -55,11 +45,14 @@ CopyResult UploadCopy::save(const CopyRequest& request, Loaded loaded) {
             params.dpiY = 96;
         if (params.dpiX == 1)
             params.dpiX = 96;
-        fx::ImageIO::save(copy, dest, params);
+        // A padded copy is white around the photo; a cut one lies within it.
+        const fx::ImageIO::Placement placement{plan.canvas, plan.source, plan.at,
+                                               plan.pad ? Qt::white : Qt::black};
+        fx::ImageIO::save(loaded.photo, placement, dest, params);
         r.saved = true;
         r.destPath = dest;
-        r.realPixelX = copy.width();
-        r.realPixelY = copy.height();
+        r.realPixelX = plan.canvas.width();
+        r.realPixelY = plan.canvas.height();
 
         const qint64 size = fileSizeOfPath(dest);
         r.destSize = int(qMin<qint64>(size, INT_MAX));

@@ -11,6 +11,7 @@ struct CopyRequest {
     QString fileName;
     int index = 0; // position in the photo list, unchecked photos counted
     CropSettings crop;
+    QSize pictureSize; // the photo's size as its tile last saw it; empty when unknown
 };
 
 // What the preparation writes back into the tile.
@@ -47,10 +48,13 @@ public:
     CopyResult make(const CopyRequest& request);
 
     // make() in its two halves, so the next photo can be read while this one
-    // is written. load() writes nothing and may run on any thread; save()
-    // writes the copy, or the placeholder of a failure, and gives the result.
+    // is written. load() reads the photo and plans its copy, writing nothing,
+    // and may run on any thread; save() writes the copy, cut or padded from
+    // the photo as it is encoded (never made whole beside it), or the
+    // placeholder of a failure, and gives the result.
     struct Loaded {
-        QImage copy;
+        QImage photo;
+        CopyPlan plan;
         fx::SaveParams params;
         bool ok = false;
     };

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <sys/statvfs.h>
@@ -103,22 +104,74 @@ QString saveFailureText(const QString& path, const QString& cause) {
 }
 
 void replaceFile(const QString& path, const QByteArray& bytes) {
-    // errno is read before the file is cleaned up.
-    const auto failure = [&](int error) {
-        return EFCreateError(
-            saveFailureText(path, fileErrorCause(writeErrorOf(path, error, bytes.size()))));
-    };
-    QSaveFile file(path);
+    FileReplacer file(path);
+    file.write(bytes.constData(), bytes.size());
+    file.commit();
+}
+
+FileReplacer::FileReplacer(const QString& path)
+    : path_(path), file_(std::make_unique<QSaveFile>(path)) {
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        throw failure(errno);
-    if (file.write(bytes) != bytes.size()) {
-        const int error = errno;
-        file.cancelWriting();
-        throw failure(error);
+    if (!file_->open(QIODevice::WriteOnly))
+        fail(errno);
+}
+
+FileReplacer::~FileReplacer() = default;
+
+void FileReplacer::fail(int error) {
+    // The cause is read before the new file is cleaned up.
+    const int cause = writeErrorOf(path_, error, size_);
+    if (file_->isOpen())
+        file_->cancelWriting();
+    throw EFCreateError(saveFailureText(path_, fileErrorCause(cause)));
+}
+
+bool FileReplacer::failWrite() noexcept {
+    if (!failed_)
+        error_ = errno;
+    failed_ = true;
+    return false;
+}
+
+bool FileReplacer::write(const char* data, qint64 count) noexcept {
+    if (failed_)
+        return false;
+    try {
+        errno = 0;
+        if (file_->write(data, count) != count) {
+            size_ = std::max(size_, pos_ + count); // what the disk was to take
+            return failWrite();
+        }
+    } catch (...) { // Qt's buffers out of memory
+        errno = ENOMEM;
+        return failWrite();
     }
-    if (!file.commit())
-        throw failure(errno);
+    pos_ += count;
+    size_ = std::max(size_, pos_);
+    return true;
+}
+
+bool FileReplacer::seek(qint64 position) noexcept {
+    if (failed_)
+        return false;
+    try {
+        errno = 0;
+        if (!file_->seek(position))
+            return failWrite();
+    } catch (...) {
+        errno = ENOMEM;
+        return failWrite();
+    }
+    pos_ = position;
+    return true;
+}
+
+void FileReplacer::commit() {
+    if (failed_)
+        fail(error_);
+    errno = 0;
+    if (!file_->commit())
+        fail(errno);
 }
 
 } // namespace fx

@@ -1,5 +1,8 @@
 #pragma once
 #include <QString>
+#include <memory>
+
+class QSaveFile;
 
 namespace fx {
 
@@ -26,5 +29,38 @@ QString saveFailureText(const QString& path, const QString& cause);
 // one is complete: a failed write leaves the old file as it was. Throws
 // fx::EFCreateError with saveFailureText and the cause.
 void replaceFile(const QString& path, const QByteArray& bytes);
+
+// The same written a piece at a time, so what is written need not be held
+// whole in memory first. Nothing replaces the old file before commit(); left
+// without it (a failure, an exception), the new one is dropped. Opening
+// throws as replaceFile does. The writes never throw, for callers inside C
+// libraries: the first failure is kept, every later write fails too, and
+// commit() throws it.
+class FileReplacer {
+public:
+    explicit FileReplacer(const QString& path);
+    ~FileReplacer();
+    FileReplacer(const FileReplacer&) = delete;
+    FileReplacer& operator=(const FileReplacer&) = delete;
+
+    // At the position, which then moves past what was written.
+    bool write(const char* data, qint64 count) noexcept;
+    bool seek(qint64 position) noexcept;
+    qint64 pos() const noexcept { return pos_; }
+    qint64 size() const noexcept { return size_; }
+    bool failed() const noexcept { return failed_; }
+    void commit();
+
+private:
+    [[noreturn]] void fail(int error);
+    bool failWrite() noexcept;
+
+    QString path_;
+    std::unique_ptr<QSaveFile> file_;
+    qint64 pos_ = 0;
+    qint64 size_ = 0;
+    bool failed_ = false;
+    int error_ = 0;
+};
 
 } // namespace fx

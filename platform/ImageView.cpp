@@ -40,6 +40,21 @@ void ImageView::setImage(const QImage& image) {
     pictureChanged();
 }
 
+void ImageView::editImage(const std::function<void(QImage&)>& edit) {
+    QImage picture = std::move(image_);
+    image_ = QImage();
+    cache_ = Cache();
+    try {
+        edit(picture);
+    } catch (...) {
+        image_ = std::move(picture);
+        pictureChanged();
+        throw;
+    }
+    image_ = std::move(picture);
+    pictureChanged();
+}
+
 void ImageView::load(const QString& path, SaveParams* params) {
     clearUndo();
     QImage loaded = ImageIO::load(path, params);
@@ -233,9 +248,7 @@ const QImage& ImageView::rendered(const QRect& source, const QSize& target) {
     if (cache_.imageKey == image_.cacheKey() && cache_.source == source &&
         cache_.target == target && cache_.contrast == contrast_ && cache_.offsets == offsets_)
         return cache_.pixels;
-    QImage piece = source == image_.rect() ? image_ : image_.copy(source);
-    if (piece.size() != target)
-        piece = piece.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage piece = ImageOps::stretched(image_, source, target);
     ImageOps::adjust(piece, contrast_, offsets_[0], offsets_[1], offsets_[2]);
     cache_ = Cache{image_.cacheKey(), source, target, contrast_, offsets_, std::move(piece)};
     return cache_.pixels;

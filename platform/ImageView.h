@@ -28,6 +28,12 @@ public:
     // caller's to fill (pushUndo before an edit).
     const QImage& image() const { return image_; }
     void setImage(const QImage& image);
+    // Hands the picture to an edit that changes it or replaces it, the view
+    // keeping no other reference meanwhile (nor a drawn piece sharing it), so
+    // the edit may work in place (ImageOps::rotated on an rvalue, adjust);
+    // then shows the result as setImage does. If the edit throws, the view
+    // keeps what the edit left of the picture.
+    void editImage(const std::function<void(QImage&)>& edit);
     // Clears undo and redo, then reads the file (ImageIO::load). On a failure
     // (fx::EFOpenError) the view keeps the picture it had.
     void load(const QString& path, SaveParams* params = nullptr);

@@ -49,7 +49,7 @@ QImage PanelSettings::rotateFile(const QString& path, bool left, Save save) {
     } else {
         params.jpegQuality = fx::SaveParams::DefaultJpegQuality;
     }
-    picture = fx::ImageOps::rotated(picture, left ? 90 : -90);
+    picture = fx::ImageOps::rotated(std::move(picture), left ? 90 : -90);
     // The pixels are turned now; an orientation tag would turn them again.
     params.resetOrientation();
     fx::ImageIO::save(picture, path, params);

@@ -236,9 +236,11 @@ void TFormAdj::bsSkinButton1Click() {
         fx::ImageView* view = preview();
         display(c.displayAfter);
         if (view && !view->image().isNull() && FormMain->curPhoto) {
-            // Contrast first, then the channel offsets, as the preview drew them.
-            view->setImage(
-                fx::ImageOps::adjusted(view->image(), c.contrast, c.red, c.green, c.blue));
+            // Contrast first, then the channel offsets, as the preview drew
+            // them; in place, as the view holds the only picture.
+            view->editImage([&c](QImage& picture) {
+                fx::ImageOps::adjust(picture, c.contrast, c.red, c.green, c.blue);
+            });
             display(c.displayAfter);
             FormMain->saveEditedPhoto();
         }

@@ -52,7 +52,9 @@ void TFormMain::saveEditedPhoto() {
 void TFormMain::rotateSelected(int angle) {
     if (!curPhoto || ImageEnView1->image().isNull() || refuseLossyEdit())
         return;
-    ImageEnView1->setImage(fx::ImageOps::rotated(ImageEnView1->image(), angle));
+    // Turned within its memory where a turned copy would not fit beside it.
+    ImageEnView1->editImage(
+        [angle](QImage& picture) { picture = fx::ImageOps::rotated(std::move(picture), angle); });
     previewParams.resetOrientation();
     saveEditedPhoto();
 }
@@ -81,7 +83,8 @@ void TFormMain::ImgBtn12Click() {
             return;
         }
     }
-    ImageEnView1->setImage(ImageEnView1->image().copy(cut));
+    ImageEnView1->editImage(
+        [&cut](QImage& picture) { picture = fx::ImageOps::cropped(std::move(picture), cut); });
     ImageEnView1->update();
     saveEditedPhoto();
 }
@@ -177,7 +180,7 @@ void TFormMain::rotateChecked(int angle) {
                 params.dpiY = 96;
             if (params.dpiX == 1)
                 params.dpiX = 96;
-            picture = fx::ImageOps::rotated(picture, angle);
+            picture = fx::ImageOps::rotated(std::move(picture), angle);
             params.jpegQuality = 100;
             params.resetOrientation();
             fx::ImageIO::save(picture, tile->FullPath, params);

@@ -58,6 +58,9 @@ int prepare(const QString& folder, int count) {
     for (int n = 0; n < count; ++n) {
         const CopyRequest r = requestFor(folder, n);
         auto* tile = new SMyShape;
+        // As the folder load made it: the thumbnail tells the photo's size.
+        QSize full;
+        tile->SetGlyph(fx::ImageIO::loadThumbnail(r.fullPath, SMyShape::kThumbSide, &full), full);
         tile->FullPath = r.fullPath;
         tile->SetFileName(r.fileName);
         tile->SetCheck(true);

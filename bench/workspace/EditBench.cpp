@@ -6,6 +6,7 @@
 //
 //   workspace_edit_bench <12-megapixel JPEG> [rounds]
 #include "BenchPhotos.h"
+#include "MainWindowSteps.h"
 #include "app/Sglobal.h"
 #include "app/StartUp.h"
 #include "controls/SMyShape.h"
@@ -22,11 +23,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -35,35 +34,14 @@
 namespace {
 
 using benchphotos::nowMs;
+using benchwindow::repaintShown;
+using benchwindow::whenModal;
 
 constexpr int Brightness = 30;
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// Runs fn as soon as the window's modal loop is running.
-void whenModal(fx::Form* form, std::function<void()> fn) {
-    auto* timer = new QTimer;
-    timer->setInterval(0);
-    QPointer<fx::Form> target(form);
-    QObject::connect(timer, &QTimer::timeout, [timer, target, fn] {
-        if (target && !target->isModalShowing())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (target)
-            fn();
-    });
-    timer->start();
-}
-
-// What a customer waits for after the edit: the preview and the tile drawn.
-void repaintShown() {
-    FormMain->ImageEnView1->repaint();
-    if (FormMain->curPhoto)
-        FormMain->curPhoto->repaint();
 }
 
 struct Edit {

@@ -185,39 +185,43 @@ QImage decodeBmp(const QByteArray& file, SaveParams* params) {
     return image;
 }
 
-QByteArray encodeBmp(const QImage& source, const SaveParams& params) {
-    const QImage image = opaque(source);
-    const qint64 width = image.width(), height = image.height();
+void encodeBmp(const Picture& picture, const SaveParams& params, Sink& sink) {
+    Rows rows(picture, Rows::Form::OnWhite);
+    const qint64 width = rows.width(), height = rows.height();
     const qint64 stride = (width * 24 + 31) / 32 * 4;
     const qint64 pixelsAt = FileHeaderSize + InfoHeaderSize;
     const qint64 total = pixelsAt + stride * height;
     if (total > 0xFFFFFFFFLL)
         throw EFCreateError(QStringLiteral("The picture is too large for a bitmap file."));
-    QByteArray file(qsizetype(total), '\0');
-    auto* out = reinterpret_cast<uchar*>(file.data());
-    out[0] = 'B';
-    out[1] = 'M';
-    put(out, 2, quint32(total));
-    put(out, 10, quint32(pixelsAt));
-    put(out, 14, InfoHeaderSize);
-    put(out, 18, quint32(width));
-    put(out, 22, quint32(height)); // positive: rows stored bottom-up
-    out[26] = 1;                   // planes
-    out[28] = 24;                  // bits a pixel
-    put(out, 30, BiRgb);
-    put(out, 34, quint32(stride * height));
-    put(out, 38, quint32(dpmFromDpi(params.dpiX)));
-    put(out, 42, quint32(dpmFromDpi(params.dpiY)));
+    uchar header[FileHeaderSize + InfoHeaderSize] = {};
+    header[0] = 'B';
+    header[1] = 'M';
+    put(header, 2, quint32(total));
+    put(header, 10, quint32(pixelsAt));
+    put(header, 14, InfoHeaderSize);
+    put(header, 18, quint32(width));
+    put(header, 22, quint32(height)); // positive: rows stored bottom-up
+    header[26] = 1;                   // planes
+    header[28] = 24;                  // bits a pixel
+    put(header, 30, BiRgb);
+    put(header, 34, quint32(stride * height));
+    put(header, 38, quint32(dpmFromDpi(params.dpiX)));
+    put(header, 42, quint32(dpmFromDpi(params.dpiY)));
+    const auto failed = [] { throw EFCreateError(QStringLiteral("Cannot write the picture.")); };
+    if (!sink.write(header, sizeof header))
+        failed();
+    QByteArray line(qsizetype(stride), '\0');
     for (qint64 row = 0; row < height; ++row) {
-        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(int(height - 1 - row)));
-        uchar* p = out + pixelsAt + row * stride;
+        const QRgb* in = rows.row(int(height - 1 - row));
+        auto* p = reinterpret_cast<uchar*>(line.data());
         for (qint64 x = 0; x < width; ++x) {
             *p++ = uchar(qBlue(in[x]));
             *p++ = uchar(qGreen(in[x]));
             *p++ = uchar(qRed(in[x]));
         }
+        if (!sink.write(line.constData(), size_t(stride)))
+            failed();
     }
-    return file;
 }
 
 } // namespace fx::codec

@@ -1,6 +1,5 @@
 #include "platform/image/ColorQuantizer.h"
 #include "platform/image/ImageCodecs.h"
-#include <QHash>
 #include <algorithm>
 #include <array>
 
@@ -89,52 +88,47 @@ int nearest(const QList<QRgb>& palette, QRgb c) {
 
 } // namespace
 
-IndexedImage ColorQuantizer::quantize(const QImage& source, int maxColors) {
-    const QImage image = codec::to32Bit(source);
-    IndexedImage out;
-    out.width = image.width();
-    out.height = image.height();
-    out.pixels.resize(size_t(out.width) * size_t(out.height));
-    const bool alpha = image.hasAlphaChannel();
+ColorQuantizer::ColorQuantizer(codec::Rows& rows, int maxColors) : rows_(rows) {
+    const int width = rows.width(), height = rows.height();
     maxColors = std::clamp(maxColors, 2, 256);
 
     bool anyTransparent = false;
-    for (int y = 0; alpha && !anyTransparent && y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        anyTransparent = std::any_of(row, row + image.width(), transparentPixel);
+    for (int y = 0; rows.alpha() && !anyTransparent && y < height; ++y) {
+        const QRgb* row = rows.row(y);
+        anyTransparent = std::any_of(row, row + width, transparentPixel);
     }
     const int room = maxColors - (anyTransparent ? 1 : 0);
 
     // Few colours: an exact palette.
-    QHash<QRgb, int> exact;
     bool fits = true;
-    for (int y = 0; fits && y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+    for (int y = 0; fits && y < height; ++y) {
+        const QRgb* row = rows.row(y);
+        for (int x = 0; x < width; ++x) {
             if (anyTransparent && transparentPixel(row[x]))
                 continue;
             const QRgb c = row[x] | 0xff000000u;
-            if (exact.contains(c))
+            if (exact_.contains(c))
                 continue;
-            if (exact.size() == room) {
+            if (exact_.size() == room) {
                 fits = false;
                 break;
             }
-            const int index = int(exact.size());
-            exact.insert(c, index);
+            const int index = int(exact_.size());
+            exact_.insert(c, index);
         }
     }
 
-    std::vector<int> binIndex;
+    exactColours_ = fits;
     if (fits) {
-        out.palette.resize(exact.size());
-        for (auto it = exact.cbegin(); it != exact.cend(); ++it)
-            out.palette[it.value()] = it.key();
+        palette_.resize(exact_.size());
+        for (auto it = exact_.cbegin(); it != exact_.cend(); ++it)
+            palette_[it.value()] = it.key();
     } else {
+        exact_.clear();
         std::vector<Bin> table(BinCount);
-        for (int y = 0; y < image.height(); ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < height; ++y) {
+            const QRgb* row = rows.row(y);
+            for (int x = 0; x < width; ++x) {
                 if (anyTransparent && transparentPixel(row[x]))
                     continue;
                 Bin& b = table[size_t(binOf(row[x]))];
@@ -158,30 +152,28 @@ IndexedImage ColorQuantizer::quantize(const QImage& source, int maxColors) {
                 sum.green += used[i].green;
                 sum.blue += used[i].blue;
             }
-            out.palette.push_back(sum.mean());
+            palette_.push_back(sum.mean());
         }
-        binIndex.assign(BinCount, 0);
+        binIndex_.assign(BinCount, 0);
         for (const Bin& b : used)
-            binIndex[size_t(b.key)] = nearest(out.palette, b.mean());
+            binIndex_[size_t(b.key)] = nearest(palette_, b.mean());
     }
     if (anyTransparent) {
-        out.transparentIndex = int(out.palette.size());
-        out.palette.push_back(qRgba(0, 0, 0, 0));
+        transparentIndex_ = int(palette_.size());
+        palette_.push_back(qRgba(0, 0, 0, 0));
     }
+}
 
-    uchar* dst = out.pixels.data();
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (anyTransparent && transparentPixel(row[x]))
-                *dst++ = uchar(out.transparentIndex);
-            else if (fits)
-                *dst++ = uchar(exact.value(row[x] | 0xff000000u));
-            else
-                *dst++ = uchar(binIndex[size_t(binOf(row[x]))]);
-        }
+void ColorQuantizer::indices(int y, uchar* out) {
+    const QRgb* row = rows_.row(y);
+    for (int x = 0; x < rows_.width(); ++x) {
+        if (transparentIndex_ >= 0 && transparentPixel(row[x]))
+            *out++ = uchar(transparentIndex_);
+        else if (exactColours_)
+            *out++ = uchar(exact_.value(row[x] | 0xff000000u));
+        else
+            *out++ = uchar(binIndex_[size_t(binOf(row[x]))]);
     }
-    return out;
 }
 
 } // namespace fx

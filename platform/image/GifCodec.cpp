@@ -29,9 +29,8 @@ int readFromMemory(GifFileType* gif, GifByteType* out, int count) {
     return int(n);
 }
 
-int writeToMemory(GifFileType* gif, const GifByteType* bytes, int count) {
-    return count >= 0 && static_cast<MemSink*>(gif->UserData)->write(bytes, size_t(count)) ? count
-                                                                                           : 0;
+int writeToSink(GifFileType* gif, const GifByteType* bytes, int count) {
+    return count >= 0 && static_cast<Sink*>(gif->UserData)->write(bytes, size_t(count)) ? count : 0;
 }
 
 QString reasonOf(int code) {
@@ -203,54 +202,63 @@ QImage decodeGif(const QByteArray& data, SaveParams* params) {
     }
 }
 
-QByteArray encodeGif(const QImage& image, const SaveParams& params) {
+void encodeGif(const Picture& picture, const SaveParams& params, Sink& sink) {
     Q_UNUSED(params);
-    if (image.width() > 65535 || image.height() > 65535)
+    Rows rows(picture, Rows::Form::Keep);
+    if (rows.width() > 65535 || rows.height() > 65535)
         throw EFCreateError(QStringLiteral("The picture is too large for GIF."));
-    const IndexedImage indexed = ColorQuantizer::quantize(image, 256);
-    const int bits = GifBitSize(int(std::max<qsizetype>(2, indexed.palette.size())));
+    ColorQuantizer quantizer(rows, 256);
+    const QList<QRgb>& palette = quantizer.palette();
+    const int bits = GifBitSize(int(std::max<qsizetype>(2, palette.size())));
     std::vector<GifColorType> colours(size_t(1) << bits, GifColorType{0, 0, 0});
-    for (qsizetype i = 0; i < indexed.palette.size(); ++i) {
-        const QRgb c = indexed.palette[i];
+    for (qsizetype i = 0; i < palette.size(); ++i) {
+        const QRgb c = palette[i];
         colours[size_t(i)] = {GifByteType(qRed(c)), GifByteType(qGreen(c)), GifByteType(qBlue(c))};
     }
 
-    MemSink sink;
     int error = 0;
-    GifFileType* gif = EGifOpen(&sink, writeToMemory, &error);
+    GifFileType* gif = EGifOpen(&sink, writeToSink, &error);
     if (!gif)
         throw EFCreateError(reasonOf(error));
     ColorMapObject* map = GifMakeMapObject(1 << bits, colours.data());
-    const auto fail = [&](int code) {
+    const auto close = [&] {
         int ignored = 0;
         EGifCloseFile(gif, &ignored);
         GifFreeMapObject(map);
+    };
+    const auto fail = [&](int code) {
+        close();
         throw EFCreateError(reasonOf(code));
     };
     if (!map)
         fail(E_GIF_ERR_NOT_ENOUGH_MEM);
-    const bool transparent = indexed.transparentIndex >= 0;
-    EGifSetGifVersion(gif, transparent);
-    if (EGifPutScreenDesc(gif, indexed.width, indexed.height, bits, 0, map) == GIF_ERROR)
+    const int transparent = quantizer.transparentIndex();
+    EGifSetGifVersion(gif, transparent >= 0);
+    if (EGifPutScreenDesc(gif, rows.width(), rows.height(), bits, 0, map) == GIF_ERROR)
         fail(gif->Error);
-    if (transparent) {
-        GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, indexed.transparentIndex};
+    if (transparent >= 0) {
+        GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, transparent};
         GifByteType block[4];
         EGifGCBToExtension(&gcb, block);
         if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, block) == GIF_ERROR)
             fail(gif->Error);
     }
-    if (EGifPutImageDesc(gif, 0, 0, indexed.width, indexed.height, false, nullptr) == GIF_ERROR)
+    if (EGifPutImageDesc(gif, 0, 0, rows.width(), rows.height(), false, nullptr) == GIF_ERROR)
         fail(gif->Error);
-    for (int y = 0; y < indexed.height; ++y) {
-        auto* row = const_cast<GifByteType*>(&indexed.pixels[size_t(y) * size_t(indexed.width)]);
-        if (EGifPutLine(gif, row, indexed.width) == GIF_ERROR)
+    std::vector<GifByteType> line(size_t(rows.width()));
+    for (int y = 0; y < rows.height(); ++y) {
+        try {
+            quantizer.indices(y, line.data());
+        } catch (...) {
+            close();
+            throw;
+        }
+        if (EGifPutLine(gif, line.data(), rows.width()) == GIF_ERROR)
             fail(gif->Error);
     }
     GifFreeMapObject(map);
     if (EGifCloseFile(gif, &error) == GIF_ERROR)
         throw EFCreateError(reasonOf(error));
-    return sink.take();
 }
 
 } // namespace fx::codec

@@ -1,6 +1,7 @@
 #include "platform/image/ImageCodecs.h"
 #include "platform/Exception.h"
 #include "platform/image/Exif.h"
+#include "platform/image/ImageOps.h"
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -55,35 +56,87 @@ QImage to32Bit(const QImage& image) {
     return image.format() == want ? image : image.convertToFormat(want);
 }
 
-QImage opaque(const QImage& image) {
-    if (!image.hasAlphaChannel())
-        return image.format() == QImage::Format_RGB32 ? image
-                                                      : image.convertToFormat(QImage::Format_RGB32);
-    QImage flat(image.size(), QImage::Format_RGB32);
-    if (flat.isNull())
+bool plain32(QImage::Format format) {
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+           format == QImage::Format_ARGB32_Premultiplied;
+}
+
+namespace {
+
+bool fillsCanvas(const QImage& image, const ImageIO::Placement* placement) {
+    return !placement || (placement->canvas == image.size() && placement->part == image.rect() &&
+                          placement->at == QPoint(0, 0));
+}
+
+} // namespace
+
+// The loader's pictures are all 32-bit; any other (drawn artwork) is
+// converted whole first, as it is never large.
+Rows::Rows(const Picture& picture, Form form)
+    : source_(plain32(picture.image.format()) ? picture.image : to32Bit(picture.image)),
+      placement_(fillsCanvas(picture.image, picture.placement) ? nullptr : picture.placement),
+      form_(form), width_(placement_ ? placement_->canvas.width() : source_.width()),
+      height_(placement_ ? placement_->canvas.height() : source_.height()),
+      alpha_(form == Form::Keep && source_.hasAlphaChannel()) {
+    const QImage::Format want = alpha_ ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    direct_ = !placement_ && source_.format() == want;
+}
+
+const QRgb* Rows::row(int y) {
+    if (direct_)
+        return reinterpret_cast<const QRgb*>(source_.constScanLine(y));
+    const int top = y / Band * Band;
+    if (top != bandTop_)
+        makeBand(top);
+    return reinterpret_cast<const QRgb*>(band_.constScanLine(y - top));
+}
+
+void Rows::makeBand(int top) {
+    const int count = std::min(Band, height_ - top);
+    if (band_.cacheKey() == piece_.cacheKey())
+        band_ = QImage(); // the last band was the piece itself: refilling it must not copy it
+    if (placement_) {
+        if (piece_.size() != QSize(width_, count))
+            piece_ = QImage(width_, count, source_.format());
+        if (piece_.isNull())
+            throw Told<EFCreateError>(QStringLiteral("内存不足"));
+        piece_.fill(placement_->background);
+        ImageOps::copyRect(source_, placement_->part, piece_, placement_->at - QPoint(0, top));
+    } else {
+        // The picture's own rows, not copied.
+        piece_ = QImage(source_.constScanLine(top), width_, count, source_.bytesPerLine(),
+                        source_.format());
+    }
+    if (form_ == Form::Keep || !piece_.hasAlphaChannel()) {
+        band_ = piece_.convertToFormat(alpha_ ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    } else {
+        if (band_.size() != piece_.size() || band_.format() != QImage::Format_RGB32)
+            band_ = QImage(piece_.size(), QImage::Format_RGB32);
+        if (band_.isNull())
+            throw Told<EFCreateError>(QStringLiteral("内存不足"));
+        band_.fill(Qt::white);
+        QPainter painter(&band_);
+        painter.drawImage(0, 0, piece_);
+    }
+    if (band_.isNull())
         throw Told<EFCreateError>(QStringLiteral("内存不足"));
-    flat.setDotsPerMeterX(image.dotsPerMeterX());
-    flat.setDotsPerMeterY(image.dotsPerMeterY());
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, image);
-    return flat;
+    bandTop_ = top;
 }
 
 MemSink::~MemSink() {
-    std::free(data);
+    std::free(data_);
 }
 
 bool MemSink::write(const void* bytes, size_t count) noexcept {
-    if (failed)
+    if (failed_)
         return false;
-    const size_t end = pos + count;
-    if (end < pos) {
-        failed = true;
+    const size_t end = pos_ + count;
+    if (end < pos_) {
+        failed_ = true;
         return false;
     }
-    if (end > capacity) {
-        size_t grown = capacity ? capacity : 64 * 1024;
+    if (end > capacity_) {
+        size_t grown = capacity_ ? capacity_ : 64 * 1024;
         while (grown < end) {
             if (grown > SIZE_MAX / 2) {
                 grown = end;
@@ -91,27 +144,43 @@ bool MemSink::write(const void* bytes, size_t count) noexcept {
             }
             grown *= 2;
         }
-        auto* bigger = static_cast<unsigned char*>(std::realloc(data, grown));
+        auto* bigger = static_cast<unsigned char*>(std::realloc(data_, grown));
         if (!bigger) {
-            failed = true;
+            failed_ = true;
             return false;
         }
-        data = bigger;
-        capacity = grown;
+        data_ = bigger;
+        capacity_ = grown;
     }
-    if (pos > size) // a seek past the end leaves a gap of zeros
-        std::memset(data + size, 0, pos - size);
-    std::memcpy(data + pos, bytes, count);
-    pos = end;
-    if (pos > size)
-        size = pos;
+    if (pos_ > size_) // a seek past the end leaves a gap of zeros
+        std::memset(data_ + size_, 0, pos_ - size_);
+    std::memcpy(data_ + pos_, bytes, count);
+    pos_ = end;
+    if (pos_ > size_)
+        size_ = pos_;
     return true;
 }
 
+bool MemSink::seek(size_t position) noexcept {
+    if (failed_)
+        return false;
+    pos_ = position;
+    return true;
+}
+
+size_t MemSink::read(void* out, size_t count) noexcept {
+    if (failed_ || pos_ >= size_)
+        return 0;
+    const size_t n = std::min(count, size_ - pos_);
+    std::memcpy(out, data_ + pos_, n);
+    pos_ += n;
+    return n;
+}
+
 QByteArray MemSink::take() const {
-    if (failed)
+    if (failed_)
         throw Told<EFCreateError>(QStringLiteral("内存不足"));
-    return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+    return QByteArray(reinterpret_cast<const char*>(data_), qsizetype(size_));
 }
 
 QByteArray exifToWrite(const SaveParams& params) {

@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the codec files of fximage; not for use outside platform/image.
 #include "platform/image/ImageIO.h"
+#include <algorithm>
 #include <cstddef>
 #include <mutex>
 
@@ -25,7 +26,7 @@ void checkDimensions(qint64 width, qint64 height);
 // byte of the file. A real photo holds far more than a byte of file for every
 // few hundred bytes of pixels; a damaged file of a few hundred bytes that
 // declares 30000 x 13333 pixels does not, and must not get gigabytes.
-constexpr qint64 FreeDecodeBytes = qint64(256) << 20;
+constexpr qint64 FreeDecodeBytes = ImageIO::WorkingBytes;
 constexpr qint64 DecodeBytesPerFileByte = 256;
 qint64 decodeBudget(qint64 fileBytes);
 // checkDimensions, then throws EFOpenError when a picture this size would
@@ -39,45 +40,105 @@ void checkFits(qint64 width, qint64 height, qint64 fileBytes, qint64 bytesPerPix
 QImage allocate(int width, int height, QImage::Format format);
 // RGB32 or ARGB32, whichever keeps the picture's transparency.
 QImage to32Bit(const QImage& image);
-// RGB32 with any transparency composed onto white.
-QImage opaque(const QImage& image);
+// RGB32, ARGB32 or ARGB32_Premultiplied: a QRgb a pixel, rows without gaps.
+bool plain32(QImage::Format format);
 
-// A growing output buffer for the C libraries' write callbacks: plain C
-// memory, so a callback never throws through library code.
-struct MemSink {
-    unsigned char* data = nullptr;
-    size_t size = 0;
-    size_t capacity = 0;
-    size_t pos = 0;
-    bool failed = false;
+// What an encoder writes: a picture, or its placement on a canvas.
+struct Picture {
+    const QImage& image;
+    const ImageIO::Placement* placement = nullptr;
+};
 
+// The rows an encoder writes, 32 bits a pixel, either keeping transparency
+// (RGB32, or ARGB32 where the picture has alpha) or composed onto white as
+// it would print (RGB32). Rows already in that form are handed out where
+// they lie in the picture; the others are made a band at a time, so no
+// second picture is ever held beside the first.
+class Rows {
+public:
+    enum class Form { Keep, OnWhite };
+    static constexpr int Band = 16;
+
+    Rows(const Picture& picture, Form form);
+    Rows(const Rows&) = delete;
+    Rows& operator=(const Rows&) = delete;
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Whether the rows carry transparency (ARGB32).
+    bool alpha() const { return alpha_; }
+    // Row y, valid together with the other rows of its band (y / Band)
+    // until a row of another band is asked for.
+    const QRgb* row(int y);
+    // How many rows from y on lie in y's band.
+    int bandRowsFrom(int y) const { return std::min(Band - y % Band, height_ - y); }
+
+private:
+    void makeBand(int top);
+
+    QImage source_;
+    const ImageIO::Placement* placement_;
+    Form form_;
+    int width_, height_;
+    bool alpha_;
+    bool direct_;
+    int bandTop_ = -1;
+    QImage piece_, band_;
+};
+
+// Where an encoder's bytes go, at a position that may move back (TIFF
+// patches its header). The C libraries' callbacks call it, so it never
+// throws: after a failure every call fails.
+class Sink {
+public:
+    virtual ~Sink() = default;
+    virtual bool write(const void* bytes, size_t count) noexcept = 0;
+    virtual bool seek(size_t position) noexcept = 0;
+    virtual size_t pos() const noexcept = 0;
+    virtual size_t size() const noexcept = 0;
+    // Reads back what was written, from the position; 0 where it cannot.
+    virtual size_t read(void* out, size_t count) noexcept = 0;
+};
+
+// A growing buffer in plain C memory.
+class MemSink : public Sink {
+public:
     MemSink() = default;
     MemSink(const MemSink&) = delete;
     MemSink& operator=(const MemSink&) = delete;
-    ~MemSink();
-    // Writes at pos, growing the buffer; false when memory ran out.
-    bool write(const void* bytes, size_t count) noexcept;
+    ~MemSink() override;
+    bool write(const void* bytes, size_t count) noexcept override;
+    bool seek(size_t position) noexcept override;
+    size_t pos() const noexcept override { return pos_; }
+    size_t size() const noexcept override { return size_; }
+    size_t read(void* out, size_t count) noexcept override;
     QByteArray take() const;
+
+private:
+    unsigned char* data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+    size_t pos_ = 0;
+    bool failed_ = false;
 };
 
 // Decoders throw EFOpenError and encoders EFCreateError with the reason only;
 // ImageIO adds the file name and sets the picture's resolution from params.
 // thumbSide > 0 picks the DCT scale for a thumbnail; fullSize gets the
-// picture's own size.
+// picture's own size. Encoders write the picture to the sink as they go.
 QImage decodeJpeg(const QByteArray& data, SaveParams* params, int thumbSide = 0,
                   QSize* fullSize = nullptr);
 // The same read from the file as it goes, a small buffer at a time.
 QImage decodeJpeg(FileReader& file, SaveParams* params, int thumbSide = 0,
                   QSize* fullSize = nullptr);
-QByteArray encodeJpeg(const QImage& image, const SaveParams& params);
+void encodeJpeg(const Picture& picture, const SaveParams& params, Sink& sink);
 QImage decodePng(const QByteArray& data, SaveParams* params);
-QByteArray encodePng(const QImage& image, const SaveParams& params);
+void encodePng(const Picture& picture, const SaveParams& params, Sink& sink);
 QImage decodeTiff(const QByteArray& data, SaveParams* params);
-QByteArray encodeTiff(const QImage& image, const SaveParams& params);
+void encodeTiff(const Picture& picture, const SaveParams& params, Sink& sink);
 QImage decodeGif(const QByteArray& data, SaveParams* params);
-QByteArray encodeGif(const QImage& image, const SaveParams& params);
+void encodeGif(const Picture& picture, const SaveParams& params, Sink& sink);
 QImage decodeBmp(const QByteArray& data, SaveParams* params);
-QByteArray encodeBmp(const QImage& image, const SaveParams& params);
+void encodeBmp(const Picture& picture, const SaveParams& params, Sink& sink);
 
 // The EXIF block as it goes into a written file: without the embedded
 // preview, which would still show the picture as it was before the edit.

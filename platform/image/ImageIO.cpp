@@ -3,6 +3,7 @@
 #include "platform/FileError.h"
 #include "platform/FileReader.h"
 #include "platform/image/ImageCodecs.h"
+#include "platform/image/ImageOps.h"
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
@@ -73,7 +74,7 @@ QByteArray readPicture(const QString& path, ImageFormat* format) {
 struct Codec {
     ImageFormat format;
     QImage (*decode)(const QByteArray&, SaveParams*);
-    QByteArray (*encode)(const QImage&, const SaveParams&);
+    void (*encode)(const codec::Picture&, const SaveParams&, codec::Sink&);
 };
 
 const Codec Codecs[] = {
@@ -90,6 +91,62 @@ const Codec* codecOf(ImageFormat format) {
         if (c.format == format)
             return &c;
     return nullptr;
+}
+
+// The encoder for a picture in that format; the reasons it has none.
+const Codec& writerOf(const QImage& image, const ImageIO::Placement* placement,
+                      ImageFormat format) {
+    if (image.isNull() || (placement && placement->canvas.isEmpty()))
+        throw codec::Told<EFCreateError>(QStringLiteral("没有可写的图片"));
+    const Codec* codec = codecOf(format);
+    if (!codec)
+        throw codec::Told<EFCreateError>(QStringLiteral("不支持这种图片格式"));
+    return *codec;
+}
+
+// The file being written as the sink of an encoder. It cannot be read back:
+// libtiff, the one writer that could, reads nothing back of a file holding
+// one picture.
+class FileSink : public codec::Sink {
+public:
+    explicit FileSink(FileReplacer& file) : file_(file) {}
+    bool write(const void* bytes, size_t count) noexcept override {
+        return file_.write(static_cast<const char*>(bytes), qint64(count));
+    }
+    bool seek(size_t position) noexcept override { return file_.seek(qint64(position)); }
+    size_t pos() const noexcept override { return size_t(file_.pos()); }
+    size_t size() const noexcept override { return size_t(file_.size()); }
+    size_t read(void*, size_t) noexcept override { return 0; }
+
+private:
+    FileReplacer& file_;
+};
+
+// Encodes into the file at path as the encoder goes, replacing the old file
+// only once the new one is complete.
+void write(const codec::Picture& picture, const QString& path, const SaveParams& params) {
+    const auto failure = [&](const QString& reason) {
+        return EFCreateError(saveFailureText(path, reason));
+    };
+    const Codec* codec = nullptr;
+    try {
+        codec = &writerOf(picture.image, picture.placement, ImageIO::formatOf(path));
+    } catch (const EFCreateError& e) {
+        throw failure(pictureReason(e, QStringLiteral("无法写出图片数据")));
+    }
+    // Edits overwrite the photo itself: a failed write must leave the old file.
+    FileReplacer file(path);
+    try {
+        FileSink sink(file);
+        codec->encode(picture, params, sink);
+    } catch (const EFCreateError& e) {
+        // An encoder stopped by the disk fails as the file does, below.
+        if (!file.failed())
+            throw failure(pictureReason(e, QStringLiteral("无法写出图片数据")));
+    } catch (const std::bad_alloc&) {
+        throw failure(fileErrorCause(ENOMEM));
+    }
+    file.commit();
 }
 
 } // namespace
@@ -123,12 +180,10 @@ QImage ImageIO::decode(const QByteArray& data, ImageFormat format, SaveParams* p
 }
 
 QByteArray ImageIO::encode(const QImage& image, ImageFormat format, const SaveParams& params) {
-    if (image.isNull())
-        throw codec::Told<EFCreateError>(QStringLiteral("没有可写的图片"));
-    const Codec* codec = codecOf(format);
-    if (!codec)
-        throw codec::Told<EFCreateError>(QStringLiteral("不支持这种图片格式"));
-    return codec->encode(image, params);
+    const codec::Picture picture{image};
+    codec::MemSink sink;
+    writerOf(image, nullptr, format).encode(picture, params, sink);
+    return sink.take();
 }
 
 QImage ImageIO::load(const QString& path, SaveParams* params) {
@@ -138,19 +193,12 @@ QImage ImageIO::load(const QString& path, SaveParams* params) {
 }
 
 void ImageIO::save(const QImage& image, const QString& path, const SaveParams& params) {
-    const auto failure = [&](const QString& reason) {
-        return EFCreateError(saveFailureText(path, reason));
-    };
-    QByteArray bytes;
-    try {
-        bytes = encode(image, formatOf(path), params);
-    } catch (const EFCreateError& e) {
-        throw failure(pictureReason(e, QStringLiteral("无法写出图片数据")));
-    } catch (const std::bad_alloc&) {
-        throw failure(fileErrorCause(ENOMEM));
-    }
-    // Edits overwrite the photo itself: a failed write must leave the old file.
-    replaceFile(path, bytes);
+    write(codec::Picture{image}, path, params);
+}
+
+void ImageIO::save(const QImage& image, const Placement& placement, const QString& path,
+                   const SaveParams& params) {
+    write(codec::Picture{image, &placement}, path, params);
 }
 
 QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize) {
@@ -171,7 +219,8 @@ QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize)
         if (fullSize)
             *fullSize = image.size();
         if (maxSide > 0 && qMax(image.width(), image.height()) > maxSide)
-            image = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            return ImageOps::stretched(image,
+                                       image.size().scaled(maxSide, maxSide, Qt::KeepAspectRatio));
         return image;
     });
 }

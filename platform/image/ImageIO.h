@@ -1,6 +1,9 @@
 #pragma once
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -55,6 +58,17 @@ struct SaveParams {
 
 class ImageIO {
 public:
+    // A picture written onto a canvas of another size: its rectangle `part`
+    // with the top-left corner at `at` (as ImageOps::copyRect puts it), the
+    // rest of the canvas `background`. A cut or padded copy is so written
+    // straight from the picture, without being made first.
+    struct Placement {
+        QSize canvas;
+        QRect part;
+        QPoint at;
+        QColor background = Qt::white;
+    };
+
     // By the file name's extension, case-insensitive: .jpg .jpeg .jpe, .png,
     // .tif .tiff, .gif, .bmp .dib.
     static ImageFormat formatOf(const QString& path);
@@ -66,16 +80,21 @@ public:
     // for pictures beyond MaxSide a side or MaxPixels in all.
     static QImage load(const QString& path, SaveParams* params = nullptr);
 
-    // Writes the picture in the format of the extension; the file is replaced
-    // only once the new one is complete. Throws fx::EFCreateError with a
-    // message for the customer naming the file and the cause.
+    // Writes the picture in the format of the extension, into the file as it
+    // is encoded (never held encoded whole, nor converted whole); the file is
+    // replaced only once the new one is complete. Throws fx::EFCreateError
+    // with a message for the customer naming the file and the cause.
     static void save(const QImage& image, const QString& path,
                      const SaveParams& params = SaveParams());
+    // The same placed on a canvas (a canvas without pixels is refused).
+    static void save(const QImage& image, const Placement& placement, const QString& path,
+                     const SaveParams& params);
 
     // A small picture for a tile, decoding no more than needed: a JPEG is
     // decoded at 1/2, 1/4 or 1/8 scale, the smallest that keeps the larger
-    // side at least maxSide; other formats are decoded and scaled to maxSide
-    // on the larger side. A picture smaller than maxSide comes back whole.
+    // side at least maxSide; other formats are decoded and shrunk to maxSide
+    // on the larger side (ImageOps::stretched). A picture smaller than
+    // maxSide comes back whole.
     // fullSize receives the picture's real size. Made on several threads at
     // once, a JPEG is read as it is decoded; thumbnails that need a whole file
     // or picture in memory (other formats, progressive or huge JPEGs) are
@@ -89,6 +108,16 @@ public:
 
     static constexpr int MaxSide = 30000;
     static constexpr qint64 MaxPixels = 400'000'000;
+
+    // What the work on one picture may hold at once: what a decode may spend
+    // on any picture, however small its file. Past it, what follows the load
+    // (an edit, a save, the upload preparation) takes the ways that need no
+    // second picture beside the first (turns and cuts in place, JPEG without
+    // optimised tables, copies written one after the other), so no picture
+    // costs more after its load than the load itself.
+    static constexpr qint64 WorkingBytes = qint64(256) << 20;
+    // Whether `more` bytes may be held beside a picture of `held` bytes.
+    static bool fitsBeside(qint64 held, qint64 more) { return held + more <= WorkingBytes; }
 };
 
 } // namespace fx

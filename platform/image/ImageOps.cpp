@@ -3,7 +3,9 @@
 #include "platform/image/ImageCodecs.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace fx {
 namespace {
@@ -38,12 +40,158 @@ template <typename Map> void turn(const QImage& src, QImage& dst, Map map) {
             }
 }
 
+// Counter-clockwise quarter turns, 0..3.
+int quarterTurns(int degrees) {
+    if (degrees % 90 != 0)
+        throw Exception(QStringLiteral("图片只能按 90 度旋转（%1 度）。").arg(degrees));
+    return ((degrees / 90) % 4 + 4) % 4;
+}
+
+// A picture of width x height in the pixel memory of owner, which it keeps
+// alive: an edit that moved the pixels within their memory hands out its
+// result without a second picture. owner holds its memory alone, 32 bits a
+// pixel.
+QImage reshaped(QImage&& owner, int width, int height) {
+    const QImage::Format format = owner.format();
+    const int dpmX = owner.dotsPerMeterX(), dpmY = owner.dotsPerMeterY();
+    uchar* bits = owner.bits();
+    auto* keeper = new QImage(std::move(owner));
+    QImage out(
+        bits, width, height, qsizetype(width) * 4, format,
+        [](void* kept) { delete static_cast<QImage*>(kept); }, keeper);
+    if (out.isNull()) {
+        delete keeper;
+        throw Exception(
+            QStringLiteral("内存不足，放不下 %1 × %2 像素的图片。").arg(width).arg(height));
+    }
+    out.setDotsPerMeterX(dpmX);
+    out.setDotsPerMeterY(dpmY);
+    return out;
+}
+
+// The pixels visited by an in-place transposition, a bit each.
+using Visited = std::vector<quint64>;
+
+// Pixel (x, y) of a w x h picture goes to (y, x) of an h x w one, within the
+// same memory. A square swaps across its diagonal in tiles; otherwise the
+// moves form cycles (the pixel at i comes from i * w mod (n - 1)), each
+// followed once; visited must hold a bit for every pixel.
+void transposeInPlace(QRgb* p, int w, int h, Visited& visited) {
+    if (w == h) {
+        constexpr int Tile = 64;
+        for (int ty = 0; ty < h; ty += Tile)
+            for (int tx = ty; tx < w; tx += Tile)
+                for (int y = ty; y < std::min(h, ty + Tile); ++y)
+                    for (int x = std::max(tx, y + 1); x < std::min(w, tx + Tile); ++x)
+                        std::swap(p[qsizetype(y) * w + x], p[qsizetype(x) * w + y]);
+        return;
+    }
+    const quint64 last = quint64(w) * quint64(h) - 1;
+    for (quint64 start = 1; start < last; ++start) {
+        if (visited[start >> 6] >> (start & 63) & 1)
+            continue;
+        const QRgb kept = p[start];
+        quint64 at = start;
+        for (;;) {
+            visited[at >> 6] |= quint64(1) << (at & 63);
+            const quint64 from = at * quint64(w) % last;
+            if (from == start) {
+                p[at] = kept;
+                break;
+            }
+            p[at] = p[from];
+            at = from;
+        }
+    }
+}
+
+// Where the pixels of one side land when it shrinks from `from` to `to`
+// pixels. Measured so that an old pixel is `to` long and a new one `from`,
+// old pixel s covers [s * to, (s + 1) * to): it lies in new pixel `first`
+// for `weight` of that, and in the next one for the rest of `to`.
+struct Span {
+    int first;
+    int weight;
+};
+
+std::vector<Span> spans(int from, int to) {
+    std::vector<Span> out(static_cast<size_t>(from));
+    for (int s = 0; s < from; ++s) {
+        const qint64 start = qint64(s) * to;
+        const int first = int(start / from);
+        const qint64 boundary = qint64(first + 1) * from;
+        out[size_t(s)] = {first, int(std::min(start + to, boundary) - start)};
+    }
+    return out;
+}
+
+// The part of a 32-bit picture averaged down to size (no side larger than
+// the part's), a row at a time: each old pixel counts by the area it shares
+// with a new one and by its opacity, as drawing the picture would weigh it.
+// Sums per new pixel: opacity, then each colour times opacity.
+QImage averaged(const QImage& image, const QRect& part, QSize size) {
+    const bool alpha = image.hasAlphaChannel();
+    const bool premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied;
+    const int tw = size.width(), th = size.height();
+    QImage out = blank(tw, th, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const std::vector<Span> xs = spans(part.width(), tw), ys = spans(part.height(), th);
+    std::vector<quint64> row(size_t(tw + 1) * 4), current(row.size()), next(row.size());
+    const quint64 whole = quint64(part.width()) * quint64(part.height());
+    int target = 0;
+    const auto finishRow = [&] {
+        auto* o = reinterpret_cast<QRgb*>(out.scanLine(target));
+        for (int x = 0; x < tw; ++x) {
+            const quint64* sum = &current[size_t(x) * 4];
+            const quint64 a = sum[0];
+            if (a == 0) {
+                o[x] = 0;
+                continue;
+            }
+            const auto colour = [&](int c) {
+                return int(std::min<quint64>(255, (sum[c] + a / 2) / a));
+            };
+            o[x] =
+                qRgba(colour(1), colour(2), colour(3), alpha ? int((a + whole / 2) / whole) : 255);
+        }
+        current.swap(next);
+        std::fill(next.begin(), next.end(), 0);
+        ++target;
+    };
+    for (int y = 0; y < part.height(); ++y) {
+        std::fill(row.begin(), row.end(), 0);
+        const auto* in =
+            reinterpret_cast<const QRgb*>(image.constScanLine(part.y() + y)) + part.x();
+        for (int x = 0; x < part.width(); ++x) {
+            const QRgb p = in[x];
+            const quint64 a = alpha ? quint64(qAlpha(p)) : 255;
+            const quint64 scale = premultiplied ? 255 : a;
+            const quint64 v[4] = {a, qRed(p) * scale, qGreen(p) * scale, qBlue(p) * scale};
+            const Span sx = xs[size_t(x)];
+            quint64* first = &row[size_t(sx.first) * 4];
+            const quint64 w0 = quint64(sx.weight), w1 = quint64(tw - sx.weight);
+            for (int c = 0; c < 4; ++c) {
+                first[c] += w0 * v[c];
+                first[4 + c] += w1 * v[c];
+            }
+        }
+        const Span sy = ys[size_t(y)];
+        while (target < sy.first)
+            finishRow();
+        const quint64 w0 = quint64(sy.weight), w1 = quint64(th - sy.weight);
+        for (size_t i = 0; i < size_t(tw) * 4; ++i) {
+            current[i] += w0 * row[i];
+            next[i] += w1 * row[i];
+        }
+    }
+    while (target < th)
+        finishRow();
+    return out;
+}
+
 } // namespace
 
 QImage ImageOps::rotated(const QImage& image, int degrees) {
-    if (degrees % 90 != 0)
-        throw Exception(QStringLiteral("图片只能按 90 度旋转（%1 度）。").arg(degrees));
-    const int quarter = ((degrees / 90) % 4 + 4) % 4; // counter-clockwise quarter turns
+    const int quarter = quarterTurns(degrees);
     const QImage src = working(image);
     if (quarter == 0 || src.isNull())
         return src;
@@ -145,10 +293,82 @@ QImage ImageOps::created(QSize size, const QColor& fill, QImage::Format format) 
     return out;
 }
 
-QImage ImageOps::stretched(const QImage& image, QSize size) {
-    if (image.isNull() || size.isEmpty())
+QImage ImageOps::rotated(QImage&& image, int degrees) {
+    const int quarter = quarterTurns(degrees);
+    const bool own = image.isDetached();
+    QImage src = working(image);
+    const qint64 bytes = src.sizeInBytes();
+    const int w = src.width(), h = src.height();
+    if (!own || quarter == 0 || src.isNull() || ImageIO::fitsBeside(bytes, bytes) ||
+        src.bytesPerLine() != qsizetype(w) * 4) {
+        image = QImage();
+        return rotated(src, degrees);
+    }
+    Visited visited;
+    if (quarter != 2 && w != h)
+        visited.resize((size_t(w) * size_t(h) + 63) / 64);
+    image = QImage(); // the memory is src's alone from here
+    auto* p = reinterpret_cast<QRgb*>(src.bits());
+    if (quarter == 2) {
+        std::reverse(p, p + qsizetype(w) * h);
+        return src;
+    }
+    transposeInPlace(p, w, h, visited);
+    visited = Visited();
+    // Transposed, the picture is h wide and w tall: a left turn puts its
+    // last row first, a right turn reads each row backwards.
+    if (quarter == 1)
+        for (int y = 0; y < w / 2; ++y)
+            std::swap_ranges(p + qsizetype(y) * h, p + qsizetype(y + 1) * h,
+                             p + qsizetype(w - 1 - y) * h);
+    else
+        for (int y = 0; y < w; ++y)
+            std::reverse(p + qsizetype(y) * h, p + qsizetype(y + 1) * h);
+    const int dpmX = src.dotsPerMeterX(), dpmY = src.dotsPerMeterY();
+    QImage out = reshaped(std::move(src), h, w);
+    out.setDotsPerMeterX(dpmY);
+    out.setDotsPerMeterY(dpmX);
+    return out;
+}
+
+QImage ImageOps::cropped(QImage&& image, const QRect& rect) {
+    const bool own = image.isDetached();
+    QImage src = std::move(image);
+    image = QImage();
+    const QRect r = rect & src.rect();
+    if (r.isEmpty())
         return QImage();
-    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (r == src.rect())
+        return src;
+    const qint64 cut = qint64(r.width()) * r.height() * (src.depth() / 8);
+    if (!own || !codec::plain32(src.format()) || ImageIO::fitsBeside(src.sizeInBytes(), cut))
+        return src.copy(r);
+    // Row by row to the front of the memory: each row moves to no later
+    // place than it had, so none is overwritten before it has moved.
+    uchar* base = src.bits();
+    const qsizetype stride = src.bytesPerLine(), length = qsizetype(r.width()) * 4;
+    for (int y = 0; y < r.height(); ++y)
+        std::memmove(base + y * length, base + (r.y() + y) * stride + qsizetype(r.x()) * 4,
+                     size_t(length));
+    return reshaped(std::move(src), r.width(), r.height());
+}
+
+QImage ImageOps::stretched(const QImage& image, QSize size) {
+    return stretched(image, image.rect(), size);
+}
+
+QImage ImageOps::stretched(const QImage& image, const QRect& part, QSize size) {
+    const QRect from = part & image.rect();
+    if (image.isNull() || size.isEmpty() || from.isEmpty())
+        return QImage();
+    const QImage whole = from == image.rect() ? image : QImage();
+    if (size == from.size())
+        return whole.isNull() ? image.copy(from) : whole;
+    if (size.width() <= from.width() && size.height() <= from.height() &&
+        codec::plain32(image.format()))
+        return averaged(image, from, size);
+    return (whole.isNull() ? image.copy(from) : whole)
+        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void ImageOps::fill(QImage& image, const QColor& colour) {

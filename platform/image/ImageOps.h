@@ -15,6 +15,14 @@ public:
     // Turns by a multiple of 90 degrees; positive turns counter-clockwise, as
     // a photo turned "left". Other angles throw fx::Exception.
     static QImage rotated(const QImage& image, int degrees);
+    // The same, handed the picture to keep: where its memory is its own and
+    // a turned copy would not fit beside it (ImageIO::fitsBeside), it is
+    // turned within that memory. image is left null, unless this throws.
+    static QImage rotated(QImage&& image, int degrees);
+    // The part of the picture inside rect (clipped to it), handed the picture
+    // to keep: cut within its memory where a copy would not fit beside it.
+    // image is left null.
+    static QImage cropped(QImage&& image, const QRect& rect);
 
     // Contrast around mid-grey, amount -100..100 (clamped):
     //   v' = 128 + (v - 128) * f,  f = 1 + amount / 100      for amount <= 0
@@ -41,8 +49,14 @@ public:
     // A new picture of that size and format filled with the colour.
     static QImage created(QSize size, const QColor& fill,
                           QImage::Format format = QImage::Format_RGB32);
-    // Resampled to exactly that size (smooth).
+    // Resampled to exactly that size (smooth). A picture made smaller both
+    // ways (a thumbnail, a fitted preview) is averaged over the area each new
+    // pixel covers, transparency weighing each colour as when drawn, read
+    // where it lies: no converted or premultiplied copy of a large picture
+    // is made. Sides made larger go through Qt's smooth scaling.
     static QImage stretched(const QImage& image, QSize size);
+    // The part of the picture inside `part` (within it) so resampled.
+    static QImage stretched(const QImage& image, const QRect& part, QSize size);
     static void fill(QImage& image, const QColor& colour);
 };
 

@@ -325,8 +325,6 @@ struct Encoder {
     jpeg_compress_struct info;
     ErrorManager err;
     bool created = false;
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
 
     Encoder() {
         std::memset(&info, 0, sizeof info);
@@ -337,14 +335,73 @@ struct Encoder {
     ~Encoder() {
         if (created)
             jpeg_destroy_compress(&info);
-        std::free(out);
     }
 };
 
+// Hands the compressed data to the sink a buffer at a time; a failed write
+// ends the compression as libjpeg's own errors do.
+struct SinkDestination {
+    jpeg_destination_mgr pub;
+    Sink* sink;
+    JOCTET buffer[64 * 1024];
+};
+
+void startSinkDestination(j_compress_ptr info) {
+    auto* d = reinterpret_cast<SinkDestination*>(info->dest);
+    d->pub.next_output_byte = d->buffer;
+    d->pub.free_in_buffer = sizeof d->buffer;
+}
+
+boolean emptySinkDestination(j_compress_ptr info) {
+    auto* d = reinterpret_cast<SinkDestination*>(info->dest);
+    if (!d->sink->write(d->buffer, sizeof d->buffer))
+        ERREXIT(info, JERR_FILE_WRITE);
+    startSinkDestination(info);
+    return TRUE;
+}
+
+void endSinkDestination(j_compress_ptr info) {
+    auto* d = reinterpret_cast<SinkDestination*>(info->dest);
+    const size_t used = sizeof d->buffer - d->pub.free_in_buffer;
+    if (used > 0 && !d->sink->write(d->buffer, used))
+        ERREXIT(info, JERR_FILE_WRITE);
+}
+
+void attachSink(SinkDestination& d, Sink& sink, jpeg_compress_struct& info) {
+    std::memset(&d.pub, 0, sizeof d.pub);
+    d.sink = &sink;
+    d.pub.init_destination = startSinkDestination;
+    d.pub.empty_output_buffer = emptySinkDestination;
+    d.pub.term_destination = endSinkDestination;
+    info.dest = &d.pub;
+}
+
+// Optimised Huffman tables need every coefficient of the picture kept to
+// the end: two bytes for each of the 64 in every block, each component's
+// blocks rounded up to whole MCUs.
+qint64 optimisingBytes(const jpeg_compress_struct& info) {
+    int maxH = 1, maxV = 1;
+    for (int i = 0; i < info.num_components; ++i) {
+        maxH = std::max(maxH, info.comp_info[i].h_samp_factor);
+        maxV = std::max(maxV, info.comp_info[i].v_samp_factor);
+    }
+    const auto blocks = [](qint64 samples, int factor) {
+        const qint64 b = (samples + DCTSIZE - 1) / DCTSIZE;
+        return (b + factor - 1) / factor * factor;
+    };
+    qint64 bytes = 0;
+    for (int i = 0; i < info.num_components; ++i) {
+        const jpeg_component_info& c = info.comp_info[i];
+        const qint64 w = (qint64(info.image_width) * c.h_samp_factor + maxH - 1) / maxH;
+        const qint64 h = (qint64(info.image_height) * c.v_samp_factor + maxV - 1) / maxV;
+        bytes += blocks(w, c.h_samp_factor) * blocks(h, c.v_samp_factor) * qint64(sizeof(JBLOCK));
+    }
+    return bytes;
+}
+
 struct EncodeJob {
-    const unsigned char* bits;
-    qsizetype stride;
-    unsigned int width, height;
+    Rows* rows;
+    qint64 heldBytes; // the picture the rows come from, held throughout
     int quality, dpiX, dpiY;
     const unsigned char* exif; // with its preamble
     unsigned int exifSize;
@@ -356,21 +413,25 @@ struct EncodeJob {
     unsigned int commentSize;
 };
 
-bool compress(Encoder& e, const EncodeJob& job) {
+// Rows::row may throw between libjpeg's calls, never inside one.
+bool compress(Encoder& e, const EncodeJob& job, SinkDestination& destination, Sink& sink) {
     if (setjmp(e.err.jump))
         return false;
     e.created = true;
     jpeg_create_compress(&e.info);
-    jpeg_mem_dest(&e.info, &e.out, &e.outSize);
-    e.info.image_width = job.width;
-    e.info.image_height = job.height;
+    attachSink(destination, sink, e.info);
+    e.info.image_width = JDIMENSION(job.rows->width());
+    e.info.image_height = JDIMENSION(job.rows->height());
     e.info.input_components = 4;
     e.info.in_color_space = QtPixelSpace;
     jpeg_set_defaults(&e.info);
     // libjpeg's usual half-resolution colour even at quality 100: full colour
     // makes upload copies half as large again, against the upload size limit.
     jpeg_set_quality(&e.info, job.quality, TRUE);
-    e.info.optimize_coding = TRUE;
+    // Optimised tables make the copies the customer waits to upload smaller;
+    // a picture too large to hold its coefficients beside it takes the
+    // standard tables, which libjpeg writes as it goes.
+    e.info.optimize_coding = ImageIO::fitsBeside(job.heldBytes, optimisingBytes(e.info));
     if (job.dpiX > 0 && job.dpiY > 0) {
         e.info.density_unit = 1;
         e.info.X_density = UINT16(job.dpiX);
@@ -385,13 +446,14 @@ bool compress(Encoder& e, const EncodeJob& job) {
         jpeg_write_icc_profile(&e.info, job.icc, job.iccSize);
     if (job.commentSize > 0)
         jpeg_write_marker(&e.info, JPEG_COM, job.comment, job.commentSize);
-    JSAMPROW rows[16];
+    JSAMPROW rows[Rows::Band];
     while (e.info.next_scanline < e.info.image_height) {
-        const unsigned int first = e.info.next_scanline;
-        const unsigned int count = std::min(16u, e.info.image_height - first);
-        for (unsigned int i = 0; i < count; ++i)
-            rows[i] = const_cast<JSAMPROW>(job.bits + qsizetype(first + i) * job.stride);
-        jpeg_write_scanlines(&e.info, rows, count);
+        const int first = int(e.info.next_scanline);
+        const int count = job.rows->bandRowsFrom(first);
+        for (int i = 0; i < count; ++i)
+            rows[i] =
+                const_cast<JSAMPROW>(reinterpret_cast<const JSAMPLE*>(job.rows->row(first + i)));
+        jpeg_write_scanlines(&e.info, rows, JDIMENSION(count));
     }
     jpeg_finish_compress(&e.info);
     return true;
@@ -466,8 +528,8 @@ QImage decodeJpeg(FileReader& file, SaveParams* params, int thumbSide, QSize* fu
     return decode(in, params, thumbSide, fullSize);
 }
 
-QByteArray encodeJpeg(const QImage& source, const SaveParams& params) {
-    const QImage image = opaque(source);
+void encodeJpeg(const Picture& picture, const SaveParams& params, Sink& sink) {
+    Rows rows(picture, Rows::Form::OnWhite);
     // A block too large for one marker is left out rather than cut.
     const auto marker = [](const QByteArray& preamble, const QByteArray& body) {
         return body.isEmpty() || preamble.size() + body.size() > MaxMarkerPayload ? QByteArray()
@@ -476,10 +538,8 @@ QByteArray encodeJpeg(const QImage& source, const SaveParams& params) {
     const QByteArray exif = marker(QByteArray(ExifPreamble, ExifPreambleSize), exifToWrite(params));
     const QByteArray xmp = marker(QByteArray(XmpPreamble, XmpPreambleSize), params.xmp);
     const QByteArray comment = marker(QByteArray(), params.comment);
-    const EncodeJob job{image.constBits(),
-                        image.bytesPerLine(),
-                        unsigned(image.width()),
-                        unsigned(image.height()),
+    const EncodeJob job{&rows,
+                        picture.image.sizeInBytes(),
                         std::clamp(params.jpegQuality, 1, 100),
                         std::clamp(params.dpiX, 0, 65535),
                         std::clamp(params.dpiY, 0, 65535),
@@ -491,12 +551,13 @@ QByteArray encodeJpeg(const QImage& source, const SaveParams& params) {
                         unsigned(xmp.size()),
                         reinterpret_cast<const unsigned char*>(comment.constData()),
                         unsigned(comment.size())};
-    if (image.width() > JPEG_MAX_DIMENSION || image.height() > JPEG_MAX_DIMENSION)
+    if (rows.width() > JPEG_MAX_DIMENSION || rows.height() > JPEG_MAX_DIMENSION)
         throw EFCreateError(QStringLiteral("The picture is too large for JPEG."));
+    // On the heap: the buffer is too large for a worker's stack.
+    const auto destination = std::make_unique<SinkDestination>();
     Encoder e;
-    if (!compress(e, job))
+    if (!compress(e, job, *destination, sink))
         throw EFCreateError(QString::fromLocal8Bit(e.err.message));
-    return QByteArray(reinterpret_cast<const char*>(e.out), qsizetype(e.outSize));
 }
 
 } // namespace fx::codec

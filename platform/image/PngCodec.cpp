@@ -42,9 +42,9 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t count) {
     src->pos += count;
 }
 
-void writeToMemory(png_structp png, png_bytep bytes, png_size_t count) {
-    if (!static_cast<MemSink*>(png_get_io_ptr(png))->write(bytes, count))
-        png_error(png, "Not enough memory to write the picture.");
+void writeToSink(png_structp png, png_bytep bytes, png_size_t count) {
+    if (!static_cast<Sink*>(png_get_io_ptr(png))->write(bytes, count))
+        png_error(png, "Cannot write the picture.");
 }
 
 void flushNothing(png_structp) {}
@@ -153,9 +153,7 @@ struct Writer {
 };
 
 struct WriteJob {
-    png_uint_32 width, height;
-    bool alpha;
-    png_bytepp rows;
+    Rows* rows;
     png_uint_32 xppm, yppm;
     const unsigned char* icc;
     png_uint_32 iccSize;
@@ -163,14 +161,16 @@ struct WriteJob {
     png_uint_32 exifSize;
 };
 
-bool writeAll(Writer& w, MemSink& sink, const WriteJob& job) {
+// Rows::row may throw between libpng's calls, never inside one.
+bool writeAll(Writer& w, Sink& sink, const WriteJob& job) {
     if (setjmp(w.failure.jump))
         return false;
-    png_set_write_fn(w.png, &sink, writeToMemory, flushNothing);
+    const bool alpha = job.rows->alpha();
+    png_set_write_fn(w.png, &sink, writeToSink, flushNothing);
     // A profile libpng finds wrong is dropped with a warning, not a failed save.
     png_set_benign_errors(w.png, 1);
-    png_set_IHDR(w.png, w.info, job.width, job.height, 8,
-                 job.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(w.png, w.info, png_uint_32(job.rows->width()), png_uint_32(job.rows->height()), 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (job.xppm > 0 && job.yppm > 0)
         png_set_pHYs(w.png, w.info, job.xppm, job.yppm, PNG_RESOLUTION_METER);
@@ -181,15 +181,16 @@ bool writeAll(Writer& w, MemSink& sink, const WriteJob& job) {
     png_write_info(w.png, w.info);
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
     png_set_bgr(w.png);
-    if (!job.alpha)
+    if (!alpha)
         png_set_filler(w.png, 0, PNG_FILLER_AFTER);
 #else
-    if (job.alpha)
+    if (alpha)
         png_set_swap_alpha(w.png);
     else
         png_set_filler(w.png, 0, PNG_FILLER_BEFORE);
 #endif
-    png_write_image(w.png, job.rows);
+    for (int y = 0; y < job.rows->height(); ++y)
+        png_write_row(w.png, reinterpret_cast<png_const_bytep>(job.rows->row(y)));
     png_write_end(w.png, w.info);
     return true;
 }
@@ -223,16 +224,10 @@ QImage decodePng(const QByteArray& data, SaveParams* params) {
     return image;
 }
 
-QByteArray encodePng(const QImage& source, const SaveParams& params) {
-    const QImage image = to32Bit(source);
+void encodePng(const Picture& picture, const SaveParams& params, Sink& sink) {
+    Rows rows(picture, Rows::Form::Keep);
     const QByteArray exif = exifToWrite(params);
-    std::vector<png_bytep> rows(size_t(image.height()));
-    for (int y = 0; y < image.height(); ++y)
-        rows[size_t(y)] = const_cast<png_bytep>(image.constScanLine(y));
-    const WriteJob job{png_uint_32(image.width()),
-                       png_uint_32(image.height()),
-                       image.hasAlphaChannel(),
-                       rows.data(),
+    const WriteJob job{&rows,
                        png_uint_32(dpmFromDpi(params.dpiX)),
                        png_uint_32(dpmFromDpi(params.dpiY)),
                        reinterpret_cast<const unsigned char*>(params.iccProfile.constData()),
@@ -245,10 +240,8 @@ QByteArray encodePng(const QImage& source, const SaveParams& params) {
         w.info = png_create_info_struct(w.png);
     if (!w.png || !w.info)
         throw EFCreateError(QStringLiteral("Not enough memory to write the picture."));
-    MemSink sink;
     if (!writeAll(w, sink, job))
         throw EFCreateError(QString::fromLocal8Bit(w.failure.message));
-    return sink.take();
 }
 
 } // namespace fx::codec

@@ -77,28 +77,21 @@ void sourceUnmap(thandle_t, void*, toff_t) {}
 
 // Write side: libtiff seeks back to patch offsets, so the sink is positioned.
 tmsize_t sinkRead(thandle_t h, void* buf, tmsize_t count) {
-    auto* s = static_cast<MemSink*>(h);
-    if (count <= 0 || s->pos >= s->size)
-        return 0;
-    const size_t n = std::min(size_t(count), s->size - s->pos);
-    std::memcpy(buf, s->data + s->pos, n);
-    s->pos += n;
-    return tmsize_t(n);
+    return count > 0 ? tmsize_t(static_cast<Sink*>(h)->read(buf, size_t(count))) : 0;
 }
 
 tmsize_t sinkWrite(thandle_t h, void* buf, tmsize_t count) {
-    return count >= 0 && static_cast<MemSink*>(h)->write(buf, size_t(count)) ? count : -1;
+    return count >= 0 && static_cast<Sink*>(h)->write(buf, size_t(count)) ? count : -1;
 }
 
 toff_t sinkSeek(thandle_t h, toff_t off, int whence) {
-    auto* s = static_cast<MemSink*>(h);
-    const toff_t base = whence == SEEK_CUR ? s->pos : whence == SEEK_END ? s->size : 0;
-    s->pos = size_t(base + off);
-    return s->pos;
+    auto* s = static_cast<Sink*>(h);
+    const toff_t base = whence == SEEK_CUR ? s->pos() : whence == SEEK_END ? s->size() : 0;
+    return s->seek(size_t(base + off)) ? toff_t(s->pos()) : toff_t(-1);
 }
 
 toff_t sinkSize(thandle_t h) {
-    return static_cast<MemSink*>(h)->size;
+    return static_cast<Sink*>(h)->size();
 }
 
 int mapNothing(thandle_t, void**, toff_t*) {
@@ -261,13 +254,12 @@ QImage decodeTiff(const QByteArray& data, SaveParams* params) {
     return image;
 }
 
-QByteArray encodeTiff(const QImage& source, const SaveParams& params) {
-    const QImage image = to32Bit(source);
-    const bool alpha = image.hasAlphaChannel();
+void encodeTiff(const Picture& picture, const SaveParams& params, Sink& sink) {
+    Rows rows(picture, Rows::Form::Keep);
+    const bool alpha = rows.alpha();
     const uint16_t samples = alpha ? 4 : 3;
-    const uint32_t width = uint32_t(image.width()), height = uint32_t(image.height());
+    const uint32_t width = uint32_t(rows.width()), height = uint32_t(rows.height());
     const uint16_t compression = codeOf(params.tiffCompression);
-    MemSink sink;
     QString failure;
     {
         Handle handle("w", &sink, sinkRead, sinkWrite, sinkSeek, sinkSize, mapNothing, sourceUnmap);
@@ -300,7 +292,7 @@ QByteArray encodeTiff(const QImage& source, const SaveParams& params) {
 
         std::vector<unsigned char> row(size_t(width) * samples);
         for (uint32_t y = 0; y < height && failure.isEmpty(); ++y) {
-            const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(int(y)));
+            const QRgb* in = rows.row(int(y));
             unsigned char* out = row.data();
             for (uint32_t x = 0; x < width; ++x) {
                 *out++ = uchar(qRed(in[x]));
@@ -317,7 +309,6 @@ QByteArray encodeTiff(const QImage& source, const SaveParams& params) {
     }
     if (!failure.isEmpty())
         throw EFCreateError(failure);
-    return sink.take();
 }
 
 } // namespace fx::codec

@@ -37,6 +37,7 @@ TEST(SMyShape, StartsOffViewWithTheCheckBoxUnderTheThumbnail) {
     EXPECT_EQ(tile.PrintMode, -1);
     EXPECT_EQ(tile.expireLeft, 0);
     EXPECT_EQ(tile.maxPixel(), 0);
+    EXPECT_TRUE(tile.pictureSize().isEmpty());
     EXPECT_FALSE(tile.GetCheck());
     EXPECT_TRUE(tile.Glyph().isNull());
 
@@ -65,6 +66,7 @@ TEST_P(SMyShapeThumb, SizesTheThumbnailByTheLongerSide) {
     EXPECT_EQ(tile.Glyph().width(), c.thumbW);
     EXPECT_EQ(tile.Glyph().height(), c.thumbH);
     EXPECT_EQ(tile.maxPixel(), c.maxPixel);
+    EXPECT_EQ(tile.pictureSize(), QSize(c.w, c.h));
     EXPECT_EQ(tile.PrintMode, c.printMode);
 }
 
@@ -174,6 +176,30 @@ TEST(SMyShape, ThumbnailSitsCentredAboveTheCheckBox) {
     EXPECT_NE(pixel(img, 68, 71), kRed);
     EXPECT_NE(pixel(img, 13, 40), kRed);
     EXPECT_NE(pixel(img, 68, 40), kRed);
+}
+
+// Where a photo is transparent its tile shows the card under it, as a
+// thumbnail of it always has, whether the thumbnail is made from the whole
+// picture (after an edit) or from one made ahead.
+TEST(SMyShape, TransparentPartsShowTheCard) {
+    QImage cutOut(1600, 1200, QImage::Format_ARGB32);
+    cutOut.fill(Qt::transparent);
+    for (int y = 0; y < 1200; ++y)
+        for (int x = 0; x < 800; ++x)
+            cutOut.setPixel(x, y, qRgba(255, 0, 0, 255));
+    SMyShape empty;
+    const QImage card = shot(empty);
+    for (const QImage& picture :
+         {cutOut, cutOut.scaled(200, 150, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)}) {
+        SMyShape tile;
+        tile.SetGlyph(picture, QSize(1600, 1200));
+        const QImage img = shot(tile);
+        // The thumbnail, 72 x 54 at (5, 11): its left half red, its right half the card.
+        EXPECT_EQ(pixel(img, 10, 30), kRed);
+        EXPECT_EQ(pixel(img, 38, 40), kRed);
+        EXPECT_EQ(pixel(img, 45, 30), pixel(card, 45, 30));
+        EXPECT_EQ(pixel(img, 70, 60), pixel(card, 70, 60));
+    }
 }
 
 TEST(SMyShape, SliverPictureDrawsNoThumbnail) {

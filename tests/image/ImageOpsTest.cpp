@@ -1,7 +1,11 @@
-// Pixel operations: turns, contrast, intensity, rectangle copies.
+// Pixel operations: turns, cuts, contrast, intensity, rectangle copies, resampling.
 #include "platform/image/ImageOps.h"
 #include "ImageTestUtil.h"
 #include "platform/Exception.h"
+#include "platform/image/ImageIO.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +144,151 @@ TEST(ImageOps, StretchAndFill) {
     QImage image = sample();
     ImageOps::fill(image, QColor(1, 2, 3));
     EXPECT_EQ(image.pixel(5, 5), qRgb(1, 2, 3));
+}
+
+// Thumbnails and fitted previews: a picture made smaller both ways is averaged
+// as drawing would weigh it, so it looks as Qt's smooth scaling made it (which
+// first made a premultiplied copy of the whole picture), transparent parts
+// included.
+TEST(ImageOps, ShrinkingLooksAsSmoothScalingDid) {
+    const struct {
+        QImage::Format format;
+        QSize from, to;
+    } cases[] = {
+        {QImage::Format_ARGB32, {640, 480}, {72, 54}},
+        {QImage::Format_ARGB32, {333, 217}, {160, 107}},
+        {QImage::Format_ARGB32, {640, 480}, {3, 2}},
+        {QImage::Format_ARGB32_Premultiplied, {640, 480}, {99, 98}},
+        {QImage::Format_RGB32, {500, 300}, {72, 43}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 to %3x%4, format %5")
+                         .arg(c.from.width())
+                         .arg(c.from.height())
+                         .arg(c.to.width())
+                         .arg(c.to.height())
+                         .arg(int(c.format))
+                         .toStdString());
+        // Clear at the top, opaque at the bottom, a fade in between.
+        QImage picture(c.from, QImage::Format_ARGB32);
+        for (int y = 0; y < c.from.height(); ++y)
+            for (int x = 0; x < c.from.width(); ++x) {
+                const int third = y * 3 / c.from.height();
+                const int alpha = third == 0 ? 0 : third == 2 ? 255 : x * 255 / c.from.width();
+                picture.setPixel(
+                    x, y, qRgba(x * 255 / c.from.width(), y * 255 / c.from.height(), 200, alpha));
+            }
+        picture = picture.convertToFormat(c.format);
+        const QImage shrunk = ImageOps::stretched(picture, c.to);
+        ASSERT_EQ(shrunk.size(), c.to);
+        EXPECT_EQ(shrunk.hasAlphaChannel(), picture.hasAlphaChannel());
+        const QImage mine = shrunk.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage qt = picture.scaled(c.to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        int worst = 0;
+        for (int y = 0; y < c.to.height(); ++y)
+            for (int x = 0; x < c.to.width(); ++x) {
+                const QRgb p = mine.pixel(x, y), q = qt.pixel(x, y);
+                worst =
+                    std::max({worst, std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
+                              std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+            }
+        EXPECT_LE(worst, 3);
+    }
+
+    // Exactly: clear stays clear, and a colour beside clear pixels keeps its
+    // own shade rather than darkening towards their black.
+    QImage half(4, 4, QImage::Format_ARGB32);
+    half.fill(Qt::transparent);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 3; ++x)
+            half.setPixel(x, y, qRgba(250, 20, 10, 255));
+    const QImage two = ImageOps::stretched(half, QSize(2, 2));
+    EXPECT_EQ(two.pixel(0, 0), qRgba(250, 20, 10, 255));
+    EXPECT_EQ(two.pixel(1, 1), qRgba(250, 20, 10, 128));
+    QImage clear(8, 8, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    EXPECT_EQ(qAlpha(ImageOps::stretched(clear, QSize(3, 3)).pixel(1, 1)), 0);
+}
+
+// A part of a picture is shrunk as the same part copied out would be.
+TEST(ImageOps, ShrinkingAPartReadsOnlyThatPart) {
+    const QImage picture = sample(300, 200);
+    const QRect part(37, 21, 150, 120);
+    EXPECT_EQ(ImageOps::stretched(picture, part, QSize(50, 40)),
+              ImageOps::stretched(picture.copy(part), QSize(50, 40)));
+    // Enlarged, and the part reaching past the picture is cut to it.
+    EXPECT_EQ(ImageOps::stretched(picture, QRect(250, 150, 100, 100), QSize(100, 100)),
+              picture.copy(250, 150, 50, 50)
+                  .scaled(100, 100, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+// A picture too large for a turned or cut copy beside it is turned and cut
+// within its own memory when handed over; every pixel still lands where a
+// copy would put it. Each pixel holds its own index, so any misplaced one
+// shows.
+TEST(ImageOps, LargePicturesTurnAndCutInPlace) {
+    const int w = 7000, h = 4800; // more than half of what a picture may hold
+    static_assert(qint64(w) * h * 4 * 2 > ImageIO::WorkingBytes);
+    QImage picture(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            row[x] = QRgb(y * w + x);
+    }
+    picture.setDotsPerMeterX(1000);
+    picture.setDotsPerMeterY(2000);
+    // source(x, y): where the pixel at (x, y) of the result came from.
+    const auto holds = [](const QImage& image, auto source) {
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const QPoint from = source(x, y);
+                if (row[x] != QRgb(from.y() * w + from.x()))
+                    return ::testing::AssertionFailure() << "at " << x << ", " << y;
+            }
+        }
+        return ::testing::AssertionSuccess();
+    };
+
+    QImage left = ImageOps::rotated(std::move(picture), 90);
+    EXPECT_TRUE(picture.isNull());
+    ASSERT_EQ(left.size(), QSize(h, w));
+    EXPECT_EQ(left.dotsPerMeterX(), 2000);
+    EXPECT_EQ(left.dotsPerMeterY(), 1000);
+    EXPECT_TRUE(holds(left, [](int x, int y) { return QPoint(w - 1 - y, x); }));
+
+    QImage back = ImageOps::rotated(std::move(left), -90);
+    ASSERT_EQ(back.size(), QSize(w, h));
+    EXPECT_TRUE(holds(back, [](int x, int y) { return QPoint(x, y); }));
+
+    QImage half = ImageOps::rotated(std::move(back), 180);
+    EXPECT_TRUE(holds(half, [](int x, int y) { return QPoint(w - 1 - x, h - 1 - y); }));
+
+    const QRect cut(123, 45, 6000, 4000);
+    const QImage part = ImageOps::cropped(std::move(half), cut);
+    ASSERT_EQ(part.size(), cut.size());
+    EXPECT_EQ(part.dotsPerMeterX(), 1000);
+    EXPECT_TRUE(holds(
+        part, [&](int x, int y) { return QPoint(w - 1 - (cut.x() + x), h - 1 - (cut.y() + y)); }));
+
+    // A picture someone else still holds is left as it was.
+    QImage shared = part;
+    const QImage turned = ImageOps::rotated(std::move(shared), 90);
+    EXPECT_EQ(turned.pixel(0, turned.height() - 1), part.pixel(0, 0));
+    EXPECT_TRUE(holds(
+        part, [&](int x, int y) { return QPoint(w - 1 - (cut.x() + x), h - 1 - (cut.y() + y)); }));
+}
+
+// A turn that cannot be made leaves the picture handed over as it was.
+TEST(ImageOps, RefusedTurnKeepsThePicture) {
+    QImage picture = sample();
+    EXPECT_THROW(ImageOps::rotated(std::move(picture), 45), Exception);
+    EXPECT_EQ(picture, sample());
+    EXPECT_EQ(ImageOps::rotated(std::move(picture), 90), ImageOps::rotated(sample(), 90));
+    QImage small = sample();
+    EXPECT_EQ(ImageOps::cropped(std::move(small), QRect(2, 3, 100, 4)), sample().copy(2, 3, 14, 4));
+    EXPECT_TRUE(small.isNull());
 }
 
 } // namespace

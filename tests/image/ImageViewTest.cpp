@@ -181,4 +181,26 @@ TEST_F(ViewTest, UndoRedoAndLoadingClearsThem) {
     EXPECT_FALSE(view.canRedo());
 }
 
+// An edit gets the only reference to the picture, even after the view drew
+// it whole, so it may change it in place; the result is shown as setImage
+// shows it. An edit that fails keeps the picture it was given.
+TEST_F(ViewTest, EditsGetThePictureAlone) {
+    view.setImage(sample(50, 40)); // drawn at its own size: the drawn piece is the picture
+    view.repaint();
+    view.setSelection(QRect(1, 1, 5, 5));
+    bool alone = false;
+    view.editImage([&](QImage& picture) {
+        alone = picture.isDetached();
+        picture = ImageOps::rotated(std::move(picture), 90);
+    });
+    EXPECT_TRUE(alone);
+    EXPECT_EQ(view.image(), ImageOps::rotated(sample(50, 40), 90));
+    EXPECT_FALSE(view.hasSelection());
+
+    EXPECT_THROW(view.editImage(
+                     [](QImage& picture) { picture = ImageOps::rotated(std::move(picture), 45); }),
+                 Exception);
+    EXPECT_EQ(view.image(), ImageOps::rotated(sample(50, 40), 90));
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 // Every function may be called from any thread. A test whose user-interface
 // thread is busy in a wait sends its input from a thread of its own
 // (inBackground) while the main thread waits.
+#include <QList>
 #include <QMargins>
 #include <QPoint>
 #include <QStringList>
@@ -39,6 +40,14 @@ bool waitForManaged(QWidget* window, int ms = 5000);
 
 // What the window manager puts around the window (its frame extents).
 QMargins frameMargins(const QWidget* window);
+
+// The numbers of a property of the window's native window as the X server
+// holds it (xprop), e.g. "_MOTIF_WM_HINTS": flags, functions, decorations,
+// input mode, status. Empty when the window has none.
+QList<quint32> windowProperty(const QWidget* window, const QString& name);
+inline QList<quint32> motifHints(const QWidget* window) {
+    return windowProperty(window, QStringLiteral("_MOTIF_WM_HINTS"));
+}
 
 // Saves a picture of the whole screen as <name>.png into the folder named by
 // FOTOLUX_SCREENSHOTS, when that is set: a test run leaves the pictures for

@@ -1,0 +1,126 @@
+// What the customer sees of the windows on a desktop whose window manager
+// frames them: the skin's own caption in place of the manager's, also after
+// a window's native window was made anew.
+#include "RealInput.h"
+#include "common/WorkFolder.h"
+#include "platform/Form.h"
+#include "platform/SkinCaption.h"
+#include "platform/SkinControls.h"
+#include "workspace/sFormMain.h"
+
+#include <QOpenGLWidget>
+#include <QSettings>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace {
+
+// The window manager draws a border and nothing above it: no title bar of
+// its own (whose maximise would do nothing on these fixed windows), and the
+// frame hints say so.
+void expectBorderOnly(QWidget* window, const char* when) {
+    SCOPED_TRACE(when);
+    const QMargins frame = fxdisplay::frameMargins(window);
+    EXPECT_EQ(frame.top(), frame.bottom()) << "the window manager's title bar is back";
+    EXPECT_LT(frame.top(), fx::SkinCaption::Height);
+    const QList<quint32> hints = fxdisplay::motifHints(window);
+    ASSERT_EQ(hints.size(), 5);
+    enum : quint32 { FuncMaximize = 16, DecorTitle = 8, DecorMaximize = 64 };
+    EXPECT_FALSE(hints[1] & FuncMaximize);
+    EXPECT_FALSE(hints[2] & (DecorTitle | DecorMaximize));
+}
+
+// Waits until the window shows on a native window other than the one it had.
+bool waitForNewNativeWindow(QWidget* window, WId old) {
+    return QTest::qWaitFor(
+               [&] { return window->internalWinId() && window->internalWinId() != old; }, 5000) &&
+           fxdisplay::waitForManaged(window);
+}
+
+class Skinned : public fx::Form {
+public:
+    Skinned() {
+        setWindowTitle(QStringLiteral("冲印向导"));
+        setCaptionButtons(fx::CaptionButtons::SystemMenuMinimize);
+        setFixedClientSize(300, 160);
+    }
+};
+
+} // namespace
+
+// Rectangles in failure messages.
+void PrintTo(const QRect& r, std::ostream* os) {
+    *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
+
+TEST(SkinnedFrame, ANativeWindowMadeAnewKeepsTheSkinsCaption) {
+    Skinned window;
+    window.show();
+    ASSERT_TRUE(fxdisplay::waitForManaged(&window));
+    expectBorderOnly(&window, "first shown");
+    const QRect placed = window.geometry();
+
+    // A child that draws with GL moves the window to a GL surface: Qt makes
+    // its native window again while it stays shown.
+    const WId old = window.internalWinId();
+    auto* gl = new QOpenGLWidget(&window);
+    gl->setGeometry(10, 10, 60, 40);
+    gl->show();
+    ASSERT_TRUE(waitForNewNativeWindow(&window, old));
+    expectBorderOnly(&window, "after the GL surface");
+    EXPECT_EQ(window.geometry().size(), placed.size());
+
+    // And again when it is minimised and restored, as the manager maps it anew.
+    window.showMinimized();
+    (void)QTest::qWaitFor([&] { return window.isMinimized(); }, 2000);
+    window.showNormal();
+    ASSERT_TRUE(fxdisplay::waitForManaged(&window));
+    expectBorderOnly(&window, "restored");
+}
+
+TEST(SkinnedFrame, TheMainWindowKeepsItsCaptionAfterTheWebTab) {
+#ifndef FX_HAVE_WEBENGINE
+    GTEST_SKIP() << "built without the web engine";
+#else
+    WorkFolder work;
+    // The web site's address is the service host's: a local one, where no
+    // page answers.
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "Fotolux", "Fotolux")
+        .setValue("serviceHost", "127.0.0.1:1");
+    // This test wants the real engine; the engine runs as root only without
+    // its sandbox.
+    qunsetenv("FOTOLUX_NO_WEBENGINE");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    struct Restore {
+        ~Restore() {
+            if (FormMain)
+                FormMain->destroyForm();
+            FormMain = nullptr;
+            qputenv("FOTOLUX_NO_WEBENGINE", "1");
+        }
+    } restore;
+    FormMain = new TFormMain();
+    FormMain->doCreate();
+    FormMain->show();
+    ASSERT_TRUE(fxdisplay::waitForManaged(FormMain));
+    // Placed at the top left of the screen once the frame is known.
+    (void)QTest::qWaitFor([] { return FormMain->frameGeometry().topLeft() == QPoint(0, 0); }, 2000);
+    expectBorderOnly(FormMain, "first shown");
+    const QRect placed = FormMain->frameGeometry();
+
+    const WId old = FormMain->internalWinId();
+    QTabBar* tabs = FormMain->bsSkinPageControl1->tabBar();
+    fxdisplay::clickAt(tabs->mapToGlobal(tabs->tabRect(2).center()));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return FormMain->bsSkinPageControl1->currentWidget() == FormMain->bsSkinTabSheet3; },
+        5000));
+    ASSERT_TRUE(waitForNewNativeWindow(FormMain, old)) << "the web view made no new window";
+    expectBorderOnly(FormMain, "after the web tab");
+    // The client keeps the whole window: no title bar took its height.
+    (void)QTest::qWaitFor([&] { return FormMain->frameGeometry() == placed; }, 2000);
+    EXPECT_EQ(FormMain->frameGeometry(), placed);
+    fxdisplay::screenshot(QStringLiteral("main-window-web-tab"));
+#endif
+}

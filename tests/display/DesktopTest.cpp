@@ -2,16 +2,27 @@
 // frames them: the skin's own caption in place of the manager's, also after
 // a window's native window was made anew.
 #include "RealInput.h"
+#include "common/TempDir.h"
 #include "common/WorkFolder.h"
+#include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "platform/SkinCaption.h"
 #include "platform/SkinControls.h"
 #include "workspace/sFormMain.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QOpenGLWidget>
 #include <QSettings>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -123,4 +134,58 @@ TEST(SkinnedFrame, TheMainWindowKeepsItsCaptionAfterTheWebTab) {
     EXPECT_EQ(FormMain->frameGeometry(), placed);
     fxdisplay::screenshot(QStringLiteral("main-window-web-tab"));
 #endif
+}
+
+TEST(SkinnedFrame, TheFolderChooserIsSkinnedAndOneClickChoosesATypedFolder) {
+    TempDir tmp;
+    ASSERT_TRUE(QDir(tmp.path()).mkpath(QStringLiteral("photos/2023")));
+    const QString typed = tmp.file(QStringLiteral("photos"));
+    fx::FolderChooser chooser;
+    chooser.title = QStringLiteral("选择目录");
+    chooser.directory = tmp.path();
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = dynamic_cast<fx::Form*>(QApplication::activeModalWidget());
+        // However the checks end, the chooser does not stay open: one
+        // click was all the customer gave.
+        struct CloseAtEnd {
+            QWidget* box;
+            ~CloseAtEnd() {
+                if (box && !QTest::qWaitFor([this] { return !box->isVisible(); }, 3000)) {
+                    fxdisplay::screenshot(QStringLiteral("folder-chooser-still-open"));
+                    box->close();
+                }
+            }
+        } closeAtEnd{box};
+        ASSERT_TRUE(box && box->objectName() == QLatin1String("FolderChooser"));
+        ASSERT_TRUE(fxdisplay::waitForManaged(box));
+        // The skin's caption with the system menu and its close box, and
+        // no title bar of the window manager's.
+        expectBorderOnly(box, "folder chooser");
+        ASSERT_TRUE(box->skinCaption());
+        EXPECT_EQ(box->captionButtons(), fx::CaptionButtons::SystemMenu);
+        EXPECT_EQ(
+            box->skinCaption()->findChild<QLabel*>(QStringLiteral("SkinCaptionTitle"))->text(),
+            QStringLiteral("选择目录"));
+
+        // A folder typed in full: its completion list opens over the buttons.
+        auto* edit = box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(edit && edit->completer());
+        fxdisplay::clickAt(fxdisplay::centreOf(edit));
+        fxdisplay::type(typed);
+        QWidget* list = edit->completer()->popup();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 5000));
+        auto* buttons = box->findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(buttons);
+        QAbstractButton* choose = nullptr;
+        for (QAbstractButton* b : buttons->buttons())
+            if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                choose = b;
+        ASSERT_TRUE(choose && choose->isEnabled());
+        fxdisplay::clickAt(fxdisplay::centreOf(choose));
+        clicked = true;
+    });
+    EXPECT_TRUE(chooser.execute());
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(chooser.directory.toStdString(), typed.toStdString());
 }

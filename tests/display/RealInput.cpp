@@ -27,6 +27,10 @@ void key(const QString& keys) {
     xdotool({QStringLiteral("key"), keys});
 }
 
+void type(const QString& text) {
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+}
+
 QPoint centreOf(const QWidget* widget) {
     return widget->mapToGlobal(widget->rect().center());
 }

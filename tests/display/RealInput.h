@@ -26,6 +26,8 @@ int xdotool(const QStringList& args);
 void clickAt(QPoint global, int button = 1);
 // Presses and releases keys in xdotool's names ("alt+F4", "Return").
 void key(const QString& keys);
+// Types a text key by key, as a person at the keyboard would.
+void type(const QString& text);
 
 // The centre of a widget on the screen (read it on the user-interface thread).
 QPoint centreOf(const QWidget* widget);

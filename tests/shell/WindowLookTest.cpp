@@ -10,7 +10,9 @@
 
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QPushButton>
 #include <QTextDocument>
+#include <QtMath>
 #include <gtest/gtest.h>
 
 TEST(WindowLook, EachWindowHasTheCaptionButtonsItsFrameShows) {
@@ -76,6 +78,10 @@ TEST(WindowLook, TheAboutBoxTextFitsItsLabel) {
     for (int i = 9; i < 14; ++i)
         EXPECT_LT(fm.horizontalAdvance(lines[i]), label->width() - 12) << i;
     EXPECT_LE(doc.size().height(), label->height());
+    // 确定 stands below the last line and clear of the bottom edge.
+    const QRect ok = about.bsSkinButton1->geometry();
+    EXPECT_GE(ok.top(), label->y() + qCeil(doc.size().height()) + 2);
+    EXPECT_GE(about.clientSize().height() - 1 - ok.bottom(), 6);
 }
 
 TEST(WindowLook, TheMainWindowsDropDownListsShowEightRows) {

@@ -244,13 +244,14 @@ bool inputBox(QWidget* owner, const QString& caption, const QString& prompt, QSt
 namespace {
 // A completion list is a pop-up: a click elsewhere only closes it, and the
 // customer who typed a folder and pressed 选择(C) would have to press it
-// twice. The click goes on to the control under the pointer instead. Its
-// release follows it there: the server may already have sent it to the
-// list's window while the list held the pointer. Installed after the
-// completer's own filter, so it runs first.
+// twice. A click on another control of the same window goes on to that
+// control instead; its release follows it there, as the server may already
+// have sent it to the list's window while the list held the pointer. A click
+// outside that window (one the dialog blocks) only closes the list.
+// Installed after the completer's own filter, so it runs first.
 class ClickThroughPopup : public QObject {
 public:
-    using QObject::QObject;
+    explicit ClickThroughPopup(QWidget* owner) : QObject(owner), owner_(owner) {}
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() == QEvent::MouseButtonRelease && pressed_ && watched->isWindowType()) {
             QCoreApplication::instance()->removeEventFilter(this);
@@ -268,7 +269,7 @@ public:
             return false;
         popup->hide();
         QWidget* under = QApplication::widgetAt(at);
-        if (!under || under->window() == popup || !under->isEnabled())
+        if (!under || under->window() != owner_->window() || !under->isEnabled())
             return true;
         pressed_ = under;
         QCoreApplication::instance()->installEventFilter(this);
@@ -285,6 +286,7 @@ private:
         QCoreApplication::sendEvent(to, &moved);
     }
 
+    QWidget* owner_;
     QPointer<QWidget> pressed_;
 };
 } // namespace

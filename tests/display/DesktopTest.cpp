@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QOpenGLWidget>
+#include <QPushButton>
 #include <QSettings>
 #include <QTabBar>
 #include <QTest>
@@ -143,6 +144,13 @@ TEST(SkinnedFrame, TheFolderChooserIsSkinnedAndOneClickChoosesATypedFolder) {
     fx::FolderChooser chooser;
     chooser.title = QStringLiteral("选择目录");
     chooser.directory = tmp.path();
+    // A window of the client's that the chooser blocks while it is open.
+    QPushButton behind(QStringLiteral("后面"));
+    behind.setGeometry(0, 0, 160, 60);
+    behind.show();
+    ASSERT_TRUE(fxdisplay::waitForManaged(&behind));
+    int behindClicks = 0;
+    QObject::connect(&behind, &QPushButton::clicked, [&] { ++behindClicks; });
     bool clicked = false;
     QTimer::singleShot(0, [&] {
         auto* box = dynamic_cast<fx::Form*>(QApplication::activeModalWidget());
@@ -174,6 +182,17 @@ TEST(SkinnedFrame, TheFolderChooserIsSkinnedAndOneClickChoosesATypedFolder) {
         fxdisplay::clickAt(fxdisplay::centreOf(edit));
         fxdisplay::type(typed);
         QWidget* list = edit->completer()->popup();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 5000));
+        // A click on the blocked window only closes the list.
+        ASSERT_FALSE(box->frameGeometry().intersects(behind.frameGeometry()));
+        fxdisplay::clickAt(fxdisplay::centreOf(&behind));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 2000));
+        QTest::qWait(200);
+        EXPECT_EQ(behindClicks, 0);
+        ASSERT_TRUE(box->isVisible());
+        // Typed on, the list opens again.
+        fxdisplay::key(QStringLiteral("BackSpace"));
+        fxdisplay::type(QStringLiteral("s"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 5000));
         auto* buttons = box->findChild<QDialogButtonBox*>();
         ASSERT_TRUE(buttons);

@@ -2,7 +2,13 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
+
+namespace {
+// "尺寸", "非会员价", "澜图会员价", "澜图VIP会员价".
+constexpr int kColumnWidths[4] = {70, 70, 90, 100};
+} // namespace
 
 TFormPriceList::TFormPriceList() : fx::Form(nullptr, true) {
     setObjectName(QStringLiteral("FormPriceList"));
@@ -21,9 +27,8 @@ TFormPriceList::TFormPriceList() : fx::Form(nullptr, true) {
     bsSkinListView1->setHeaderLabels({QStringLiteral("尺寸"), QStringLiteral("非会员价"),
                                       QStringLiteral("澜图会员价"),
                                       QStringLiteral("澜图VIP会员价")});
-    const int widths[] = {70, 70, 90, 100};
     for (int c = 0; c < 4; ++c) {
-        bsSkinListView1->setColumnWidth(c, widths[c]);
+        bsSkinListView1->setColumnWidth(c, kColumnWidths[c]);
         if (c > 0)
             bsSkinListView1->headerItem()->setTextAlignment(c, Qt::AlignCenter);
     }
@@ -41,4 +46,15 @@ void TFormPriceList::fill(const QList<fx::PriceListRow>& rows) {
         for (int c = 1; c < 4; ++c)
             item->setTextAlignment(c, Qt::AlignCenter);
     }
+    // The sizes' names show whole ("3D-3.75X5" needs more than 70 pixels in
+    // the skin's font): the column takes what its longest name needs, up to
+    // the room the price columns leave beside it with the scroll bar up. A
+    // name longer still ends in "…".
+    QTreeWidget* list = bsSkinListView1;
+    const int room = list->width() - 2 * list->frameWidth() -
+                     list->verticalScrollBar()->sizeHint().width() - kColumnWidths[1] -
+                     kColumnWidths[2] - kColumnWidths[3];
+    list->resizeColumnToContents(0); // the names' and the heading's width
+    const int need = list->columnWidth(0);
+    list->setColumnWidth(0, qBound(kColumnWidths[0], need, qMax(kColumnWidths[0], room)));
 }

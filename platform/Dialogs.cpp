@@ -2,19 +2,24 @@
 
 #include "platform/Application.h"
 #include "platform/Form.h"
-#include "platform/Skin.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace fx {
 
@@ -236,23 +241,95 @@ bool inputBox(QWidget* owner, const QString& caption, const QString& prompt, QSt
     return true;
 }
 
+namespace {
+// A completion list is a pop-up: a click elsewhere only closes it, and the
+// customer who typed a folder and pressed 选择(C) would have to press it
+// twice. A click on another control of the same window goes on to that
+// control instead; its release follows it there, as the server may already
+// have sent it to the list's window while the list held the pointer. A click
+// outside that window (one the dialog blocks) only closes the list.
+// Installed after the completer's own filter, so it runs first.
+class ClickThroughPopup : public QObject {
+public:
+    explicit ClickThroughPopup(QWidget* owner) : QObject(owner), owner_(owner) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonRelease && pressed_ && watched->isWindowType()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            QPointer<QWidget> target = std::exchange(pressed_, nullptr);
+            deliver(target, static_cast<QMouseEvent*>(e));
+            return true;
+        }
+        auto* popup = qobject_cast<QWidget*>(watched);
+        if (!popup || !popup->isWindow() || e->type() != QEvent::MouseButtonPress ||
+            !popup->isVisible())
+            return false;
+        auto* press = static_cast<QMouseEvent*>(e);
+        const QPoint at = press->globalPosition().toPoint();
+        if (popup->rect().contains(popup->mapFromGlobal(at)))
+            return false;
+        popup->hide();
+        QWidget* under = QApplication::widgetAt(at);
+        if (!under || under->window() != owner_->window() || !under->isEnabled())
+            return true;
+        pressed_ = under;
+        QCoreApplication::instance()->installEventFilter(this);
+        deliver(under, press);
+        return true;
+    }
+
+private:
+    static void deliver(QWidget* to, const QMouseEvent* e) {
+        if (!to)
+            return;
+        QMouseEvent moved(e->type(), to->mapFromGlobal(e->globalPosition()), e->globalPosition(),
+                          e->button(), e->buttons(), e->modifiers());
+        QCoreApplication::sendEvent(to, &moved);
+    }
+
+    QWidget* owner_;
+    QPointer<QWidget> pressed_;
+};
+} // namespace
+
 bool FolderChooser::execute(QWidget* owner) {
     QString chosen = directory;
     bool ok;
     if (dialogHooks().folderChooser) {
         ok = dialogHooks().folderChooser(title, chosen);
     } else {
-        QFileDialog dlg(owner, title, directory);
-        Skin::apply(&dlg);
-        dlg.setFileMode(QFileDialog::Directory);
-        dlg.setOption(QFileDialog::ShowDirsOnly, true);
-        dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+        // Qt's folder dialog inside a skinned window, so it has the caption,
+        // frame and buttons of every other dialog of the client.
+        Form box(owner);
+        box.setObjectName(QStringLiteral("FolderChooser"));
+        box.setWindowTitle(title);
+        QWidget* body = makeDialogBody(box);
+        auto* dlg = new QFileDialog(body, title, directory);
+        dlg->setObjectName(QStringLiteral("FolderChooserView"));
+        dlg->setWindowFlags(Qt::Widget);
+        dlg->setOption(QFileDialog::DontUseNativeDialog, true);
+        dlg->setFileMode(QFileDialog::Directory);
+        dlg->setOption(QFileDialog::ShowDirsOnly, true);
         // Names only: the detail view dates its columns in the system's
         // language, which is not the client's.
-        dlg.setViewMode(QFileDialog::List);
-        ok = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
+        dlg->setViewMode(QFileDialog::List);
+        dlg->setSizeGripEnabled(false); // the window keeps its size
+        auto* lay = new QVBoxLayout(body);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->addWidget(dlg);
+        body->setMinimumSize(560, 380);
+        if (auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            edit && edit->completer() && edit->completer()->popup())
+            edit->completer()->popup()->installEventFilter(new ClickThroughPopup(dlg));
+        // The dialog's own buttons and its Escape end it; the caption's
+        // close box cancels as on every window.
+        QObject::connect(dlg, &QDialog::finished, &box, [&box](int result) {
+            box.setModalResult(result == QDialog::Accepted ? mrOk : mrCancel);
+        });
+        fitToBody(box, body);
+        placeOver(box, owner);
+        ok = box.showModal() == mrOk && !dlg->selectedFiles().isEmpty();
         if (ok)
-            chosen = dlg.selectedFiles().first();
+            chosen = dlg->selectedFiles().first();
     }
     if (ok)
         directory = chosen;

@@ -195,6 +195,16 @@ bool Form::event(QEvent* e) {
         if (caption_)
             caption_->updateCaption();
         break;
+    case QEvent::WinIdChange:
+        // Qt makes the native window anew when the window moves to another
+        // kind of surface (a web view or other GL child asks for one) and
+        // writes its own frame hints into it: the window manager would draw
+        // its title bar above the skin's. The new window is not mapped yet.
+        // An id of 0 is the old window going; asking for winId() then would
+        // make one.
+        if (isWindow() && internalWinId())
+            applyFrameHints(this, caption_ != nullptr);
+        break;
     case QEvent::WindowActivate:
         FormActivate();
         break;

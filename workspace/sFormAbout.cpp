@@ -58,7 +58,9 @@ TFormAbout::TFormAbout() {
     QObject::connect(Label1, &QLabel::linkActivated, this, [this] { Label2Click(); });
     bsSkinButton1 = new QPushButton(QStringLiteral("确定"), this);
     bsSkinButton1->setObjectName(QStringLiteral("bsSkinButton1"));
-    bsSkinButton1->setGeometry(178, 294, 80, 24);
+    // Between the last text line (the fixed pitch ends it near 282) and
+    // the bottom edge, clear of both.
+    bsSkinButton1->setGeometry(178, 288, 80, 24);
     QObject::connect(bsSkinButton1, &QPushButton::clicked, this,
                      [this] { setModalResult(fx::mrOk); });
     centreOnScreen();

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Dialogs.h"
+#include "platform/ElidedLabel.h"
 #include "platform/Form.h"
 #include "platform/image/ImageIO.h"
 
@@ -124,7 +125,7 @@ public:
     QScrollBar* bsSkinScrollBar1 = nullptr;  // horizontal
     QScrollBar* bsSkinScrollBar2 = nullptr;  // vertical
     fx::ImageView* ImageEnView1 = nullptr;   // the preview
-    QLabel* bsSkinLabel1 = nullptr;          // file name
+    fx::ElidedLabel* bsSkinLabel1 = nullptr; // file name
     QLabel* bsSkinLabel2 = nullptr;          // "文件名"
     QLabel* bsSkinLabel4 = nullptr;          // info line
     TImgBtn *ImgBtn1 = nullptr, *ImgBtn2 = nullptr, *ImgBtn3 = nullptr, *ImgBtn4 = nullptr,
@@ -184,7 +185,7 @@ public:
     struct PrintSlot {
         QFrame* group = nullptr;              // bsSkinPanel11..16
         sPicAdjPanel* panel = nullptr;        // sPicAdjPanel1..6
-        QLabel* nameLabel = nullptr;          // bsSkinLabel2, 5, 8, 11, 14, 17
+        fx::ElidedLabel* nameLabel = nullptr; // bsSkinLabel2, 5, 8, 11, 14, 17
         QLabel* pixelLabel = nullptr;         // bsSkinLabel3, 6, 9, 12, 15, 18
         QLabel* suggestLabel = nullptr;       // bsSkinStdLabel11, 4, 16, 20, 24, 28
         fx::SkinComboBox* sizeList = nullptr; // bsSkinComboBox3..8

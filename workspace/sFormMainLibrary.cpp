@@ -113,8 +113,8 @@ void TFormMain::buildLibraryTab() {
     bsSkinLabel2 = new QLabel(QStringLiteral("文件名"), tab);
     bsSkinLabel2->setObjectName(QStringLiteral("bsSkinLabel2"));
     bsSkinLabel2->setGeometry(right, 408, 44, 20);
-    bsSkinLabel1 = new QLabel(tab);
-    bsSkinLabel1->setTextFormat(Qt::PlainText); // a file name from disk
+    // A file name from disk, of any length.
+    bsSkinLabel1 = new fx::ElidedLabel(tab);
     bsSkinLabel1->setObjectName(QStringLiteral("bsSkinLabel1"));
     bsSkinLabel1->setGeometry(right + 48, 408, rightWidth - 132, 20);
     x = 780 - 76;

@@ -157,7 +157,9 @@ void TFormMain::buildPrintSlot(int n) {
     };
     s.panel->OnDblClick = [this](sPicAdjPanel* p) { sPicAdjPanel1DblClick(p); };
 
-    s.nameLabel = makeLabel(g, name("bsSkinLabel", 3 * n - 1), QString());
+    // A file name of any length, beside the pixel size.
+    s.nameLabel = new fx::ElidedLabel(g);
+    s.nameLabel->setObjectName(name("bsSkinLabel", 3 * n - 1));
     PrintLook::setNameLook(s.nameLabel, false);
     s.pixelLabel = makeLabel(g, name("bsSkinLabel", 3 * n), QString());
     static constexpr int suggestNames[6] = {11, 4, 16, 20, 24, 28};

@@ -27,6 +27,10 @@ void key(const QString& keys) {
     xdotool({QStringLiteral("key"), keys});
 }
 
+void type(const QString& text) {
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+}
+
 QPoint centreOf(const QWidget* widget) {
     return widget->mapToGlobal(widget->rect().center());
 }
@@ -51,6 +55,29 @@ bool waitForManaged(QWidget* window, int ms) {
     // the frame has had a moment to come.
     (void)QTest::qWaitFor([&] { return !frameMargins(window).isNull(); }, 1000);
     return true;
+}
+
+QList<quint32> windowProperty(const QWidget* window, const QString& name) {
+    QProcess p;
+    p.start(QStringLiteral("xprop"),
+            {QStringLiteral("-id"), QString::number(window->internalWinId()),
+             QStringLiteral("-notype"), name});
+    if (!p.waitForFinished(10000) || p.exitCode() != 0)
+        return {};
+    // "NAME = 0x3, 0x2c, 0x2, 0x0, 0x0", or "NAME:  not found."
+    const QString out = QString::fromLatin1(p.readAllStandardOutput());
+    const int eq = out.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return {};
+    QList<quint32> numbers;
+    for (const QString& item : out.mid(eq + 1).split(QLatin1Char(','))) {
+        bool ok = false;
+        const quint32 n = item.trimmed().toUInt(&ok, 0);
+        if (!ok)
+            return {};
+        numbers << n;
+    }
+    return numbers;
 }
 
 void screenshot(const QString& name) {

@@ -6,6 +6,7 @@
 // Every function may be called from any thread. A test whose user-interface
 // thread is busy in a wait sends its input from a thread of its own
 // (inBackground) while the main thread waits.
+#include <QList>
 #include <QMargins>
 #include <QPoint>
 #include <QStringList>
@@ -25,6 +26,8 @@ int xdotool(const QStringList& args);
 void clickAt(QPoint global, int button = 1);
 // Presses and releases keys in xdotool's names ("alt+F4", "Return").
 void key(const QString& keys);
+// Types a text key by key, as a person at the keyboard would.
+void type(const QString& text);
 
 // The centre of a widget on the screen (read it on the user-interface thread).
 QPoint centreOf(const QWidget* widget);
@@ -39,6 +42,14 @@ bool waitForManaged(QWidget* window, int ms = 5000);
 
 // What the window manager puts around the window (its frame extents).
 QMargins frameMargins(const QWidget* window);
+
+// The numbers of a property of the window's native window as the X server
+// holds it (xprop), e.g. "_MOTIF_WM_HINTS": flags, functions, decorations,
+// input mode, status. Empty when the window has none.
+QList<quint32> windowProperty(const QWidget* window, const QString& name);
+inline QList<quint32> motifHints(const QWidget* window) {
+    return windowProperty(window, QStringLiteral("_MOTIF_WM_HINTS"));
+}
 
 // Saves a picture of the whole screen as <name>.png into the folder named by
 // FOTOLUX_SCREENSHOTS, when that is set: a test run leaves the pictures for

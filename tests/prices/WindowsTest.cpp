@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -89,6 +90,39 @@ TEST_F(PriceWindowsTest, PriceListShowsTheLocalFile) {
     orderCommands().priceList();
     EXPECT_EQ(rows, 1);
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(PriceWindowsTest, PriceListShowsTheSizesNamesWhole) {
+    const QStringList sizes{"2R",     "3R-3.5X5", "3D-3.75X5", "4R-4X6", "4D-4.5X6",
+                            "5R-5X7", "6R-6X8",   "8R-8X10",   "8X12",   "8X14"};
+    const QString poster = QStringLiteral("海报-24X36英寸特大号装裱加框");
+    QString rows;
+    for (int i = 0; i < sizes.size(); ++i)
+        rows += priceRowXml(i + 1, sizes[i], 100, 90, 80);
+    rows += priceRowXml(15, poster, 5000, 4500, 4000);
+    writeFile("printprice.xml", priceFile(rows));
+    int width = 0, others = 0, room = 0;
+    whileModal(FormPriceList, [&] {
+        QTreeWidget* list = FormPriceList->bsSkinListView1;
+        width = list->columnWidth(0);
+        others = list->columnWidth(1) + list->columnWidth(2) + list->columnWidth(3);
+        room = list->viewport()->width();
+    });
+    orderCommands().priceList();
+    QTreeWidget* list = FormPriceList->bsSkinListView1;
+    // The text's margins in an item view, on either side.
+    const int margins =
+        2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    for (const QString& size : sizes)
+        EXPECT_LE(list->fontMetrics().horizontalAdvance(size) + margins, width)
+            << size.toStdString();
+    // Never narrower than its own 70 pixels, and the price columns keep
+    // theirs beside it; a name longer than the room ends in "…".
+    EXPECT_GE(width, 70);
+    EXPECT_EQ(others, 70 + 90 + 100);
+    EXPECT_LE(width + others, room);
+    EXPECT_GT(list->fontMetrics().horizontalAdvance(poster) + margins, width);
+    EXPECT_EQ(list->textElideMode(), Qt::ElideRight);
 }
 
 TEST_F(PriceWindowsTest, MissingPriceFileShowsAnErrorAndNoWindow) {

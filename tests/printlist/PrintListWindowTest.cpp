@@ -436,6 +436,31 @@ TEST_F(PrintList, RelayoutForTheWideScreenKeepsOffsets) {
     screenMode = 1;
 }
 
+TEST_F(PrintList, LongNamesEndInAnEllipsisBeforeThePixelSize) {
+    const QString longName = QStringLiteral("IMG_20230915_long_holiday_name_0001.jpg");
+    loadFolder(makeFolder(QStringLiteral("long"), {longName, QStringLiteral("b.jpg")}));
+    FormMain->ImgBtn4Click();
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        screenMode = mode;
+        FormMain->relayoutPending = true;
+        FormMain->ImgBtn2Click();
+        for (int slot = 1; slot <= 2; ++slot) {
+            const TFormMain::PrintSlot& s = FormMain->printSlot(slot);
+            const QString name = s.nameLabel->text();
+            const QString shown = s.nameLabel->shownText();
+            EXPECT_LT(s.nameLabel->geometry().right(), s.pixelLabel->geometry().left());
+            EXPECT_LE(s.nameLabel->fontMetrics().horizontalAdvance(shown),
+                      s.nameLabel->contentsRect().width());
+            if (name == longName)
+                EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            else
+                EXPECT_EQ(shown, QStringLiteral("b.jpg"));
+        }
+    }
+    screenMode = 1;
+}
+
 TEST_F(PrintList, PagingKeysNeverReachTheFocusedControl) {
     checkedPhotos(10);
     FormMain->ImgBtn2Click();

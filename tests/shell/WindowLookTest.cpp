@@ -1,13 +1,18 @@
 // What the windows show around and inside them: caption buttons, the about
-// box's text.
+// box's text, the main window's drop-down lists.
 #include "app/StartUp.h"
+#include "common/Looks.h"
 #include "common/WorkFolder.h"
 #include "platform/Application.h"
+#include "platform/SkinControls.h"
 #include "workspace/sFormAbout.h"
+#include "workspace/sFormMain.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QPushButton>
 #include <QTextDocument>
+#include <QtMath>
 #include <gtest/gtest.h>
 
 TEST(WindowLook, EachWindowHasTheCaptionButtonsItsFrameShows) {
@@ -73,4 +78,29 @@ TEST(WindowLook, TheAboutBoxTextFitsItsLabel) {
     for (int i = 9; i < 14; ++i)
         EXPECT_LT(fm.horizontalAdvance(lines[i]), label->width() - 12) << i;
     EXPECT_LE(doc.size().height(), label->height());
+    // 确定 stands below the last line and clear of the bottom edge.
+    const QRect ok = about.bsSkinButton1->geometry();
+    EXPECT_GE(ok.top(), label->y() + qCeil(doc.size().height()) + 2);
+    EXPECT_GE(about.clientSize().height() - 1 - ok.bottom(), 6);
+}
+
+TEST(WindowLook, TheMainWindowsDropDownListsShowEightRows) {
+    WorkFolder work;
+    FormMain = new TFormMain();
+    FormMain->doCreate();
+    for (int i = 1; i <= 12; ++i)
+        FormMain->bsSkinComboBox1->addItem(QStringLiteral("/照片/文件夹%1").arg(i));
+    FormMain->show();
+    QList<QComboBox*> lists{FormMain->bsSkinComboBox1, FormMain->bsSkinComboBox2};
+    for (const TFormMain::PrintSlot& s : FormMain->printSlots)
+        lists << s.sizeList;
+    for (QComboBox* list : lists) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        EXPECT_GT(list->count(), 8);
+        list->showPopup();
+        EXPECT_EQ(visibleRows(list), 8);
+        list->hidePopup();
+    }
+    FormMain->destroyForm();
+    FormMain = nullptr;
 }

@@ -2,6 +2,7 @@
 // preset, the shipping styles of a city, the payment methods they allow,
 // the invoice, and the hand-off to the upload and to payment.
 #include "WizardFixture.h"
+#include "common/Looks.h"
 #include "controls/SMyShape.h"
 #include "order/BaseInfo.h"
 #include "order/ThreadUpload.h"
@@ -234,6 +235,36 @@ TEST_F(WizardPagesTest, InvoiceTitleIsAskedOnlyWhenWanted) {
     wiz->RadioButton5->click();
     wiz->bsSkinButton8Click();
     EXPECT_TRUE(myinfo.invoString.isEmpty());
+}
+
+TEST_F(WizardPagesTest, MethodsAndTheInvoiceTitleLookOffWhileTheyAreOff) {
+    // A style the store does not serve: 店面付款 is off, the others on.
+    loginDirect();
+    choose(wiz->bsSkinComboBox2, "上海");
+    choose(wiz->bsSkinComboBox5, "上海市区");
+    fillAddress();
+    wiz->bsSkinButton6Click();
+    pickShipping("城区快递");
+    ASSERT_EQ(payEnabled(), (QList<bool>{true, true, true, false}));
+    const int on = darkestInk(wiz->RadioBox2);
+    EXPECT_LT(on, 80);
+    EXPECT_GT(darkestInk(wiz->RadioBox4), on + 60);
+    EXPECT_EQ(darkestInk(wiz->RadioBox1), on);
+
+    // The title and its field are off until an invoice is wanted.
+    wiz->Notebook->setActivePage("8");
+    const QPoint ground(wiz->Edit7->width() - 10, wiz->Edit7->height() / 2);
+    const int labelOff = darkestInk(wiz->Label12);
+    const QColor fieldOff = colourAt(wiz->Edit7, ground);
+    wiz->RadioButton6->click();
+    EXPECT_GT(labelOff, darkestInk(wiz->Label12) + 60);
+    EXPECT_EQ(colourAt(wiz->Edit7, ground), QColor(Qt::white));
+    EXPECT_NE(fieldOff, QColor(Qt::white));
+    wiz->Edit7->setText(QStringLiteral("某公司"));
+    const int typed = darkestInk(wiz->Edit7);
+    wiz->RadioButton5->click();
+    wiz->Edit7->setText(QStringLiteral("某公司")); // as if left from before
+    EXPECT_GT(darkestInk(wiz->Edit7), typed + 60);
 }
 
 class WizardHandOffTest : public WizardPagesTest {

@@ -2,6 +2,7 @@
 // previous / next, rename, delete, copy and the slide show.
 #include "WorkspaceFixture.h"
 
+#include "controls/ImgBtn.h"
 #include "controls/SMyShape.h"
 #include "platform/ImageView.h"
 #include "platform/SkinControls.h"
@@ -42,6 +43,20 @@ TEST_F(Library, ShowingAPhotoFillsThePreviewAndTheInfoLine) {
     EXPECT_FALSE(big->Selected);
     EXPECT_TRUE(small->Selected);
     EXPECT_TRUE(FormMain->bsSkinLabel4->text().endsWith(QStringLiteral("建议冲印尺寸：N/A")));
+}
+
+TEST_F(Library, ALongFileNameEndsInAnEllipsisBeforeTheRenameButton) {
+    const QString longName = QStringLiteral("IMG_20230915_long_holiday_name_0001.jpg");
+    loadFolder(makeFolder("A", {longName, "b.jpg"}));
+    fx::ElidedLabel* label = FormMain->bsSkinLabel1;
+    FormMain->ShowThumbnail(tile(longName));
+    EXPECT_EQ(label->text(), longName);
+    EXPECT_TRUE(label->shownText().endsWith(QChar(0x2026))) << label->shownText().toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->shownText()),
+              label->contentsRect().width());
+    EXPECT_LT(label->geometry().right(), FormMain->ImgBtn9->geometry().left());
+    FormMain->ShowThumbnail(tile("b.jpg"));
+    EXPECT_EQ(label->shownText(), "b.jpg");
 }
 
 TEST_F(Library, AFailedShowSelectsWhatIsHighlighted) {

@@ -118,7 +118,7 @@ TEST(SkinnedFrame, TheMainWindowKeepsItsCaptionAfterTheWebTab) {
     FormMain->show();
     ASSERT_TRUE(fxdisplay::waitForManaged(FormMain));
     // Placed at the top left of the screen once the frame is known.
-    (void)QTest::qWaitFor([] { return FormMain->frameGeometry().topLeft() == QPoint(0, 0); }, 2000);
+    (void)QTest::qWaitFor([] { return FormMain->frameGeometry().topLeft() == QPoint(0, 0); }, 10000);
     expectBorderOnly(FormMain, "first shown");
     const QRect placed = FormMain->frameGeometry();
 
@@ -131,7 +131,7 @@ TEST(SkinnedFrame, TheMainWindowKeepsItsCaptionAfterTheWebTab) {
     ASSERT_TRUE(waitForNewNativeWindow(FormMain, old)) << "the web view made no new window";
     expectBorderOnly(FormMain, "after the web tab");
     // The client keeps the whole window: no title bar took its height.
-    (void)QTest::qWaitFor([&] { return FormMain->frameGeometry() == placed; }, 2000);
+    (void)QTest::qWaitFor([&] { return FormMain->frameGeometry() == placed; }, 10000);
     EXPECT_EQ(FormMain->frameGeometry(), placed);
     fxdisplay::screenshot(QStringLiteral("main-window-web-tab"));
 #endif

@@ -1,6 +1,7 @@
 #include "RealInput.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -47,14 +48,29 @@ QMargins frameMargins(const QWidget* window) {
 }
 
 bool waitForManaged(QWidget* window, int ms) {
+    QElapsedTimer clock;
+    clock.start();
     if (!QTest::qWaitForWindowExposed(window, ms))
         return false;
     // The window manager reparents and frames the window a moment after it
-    // is mapped; its frame extents arrive as a property change. A window it
-    // draws no frame for at all keeps empty margins, which is fine too once
-    // the frame has had a moment to come.
-    (void)QTest::qWaitFor([&] { return !frameMargins(window).isNull(); }, 1000);
-    return true;
+    // is mapped, and says so by setting the frame's extents on it; Qt learns
+    // of the frame from the events of the reparenting. Both can lag well
+    // behind the exposure on a busy machine, so wait for the property and
+    // then for Qt to see that frame.
+    const auto left = [&] { return int(qMax<qint64>(0, ms - clock.elapsed())); };
+    QMargins extents;
+    if (!QTest::qWaitFor(
+            [&] {
+                const QList<quint32> e =
+                    windowProperty(window, QStringLiteral("_NET_FRAME_EXTENTS"));
+                if (e.size() != 4)
+                    return false;
+                extents = QMargins(int(e[0]), int(e[2]), int(e[1]), int(e[3]));
+                return true;
+            },
+            left()))
+        return false;
+    return QTest::qWaitFor([&] { return frameMargins(window) == extents; }, left());
 }
 
 QList<quint32> windowProperty(const QWidget* window, const QString& name) {

@@ -38,7 +38,7 @@ std::future<void> inBackground(std::function<void()> fn);
 // Shows nothing by itself: waits, handling events, until the window is
 // mapped, exposed and framed by the window manager (its frame extents set),
 // or the time runs out. True when it is.
-bool waitForManaged(QWidget* window, int ms = 5000);
+bool waitForManaged(QWidget* window, int ms = 10000);
 
 // What the window manager puts around the window (its frame extents).
 QMargins frameMargins(const QWidget* window);

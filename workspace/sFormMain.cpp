@@ -23,6 +23,7 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QVBoxLayout>
 
 TFormMain* FormMain = nullptr;
 
@@ -89,6 +90,11 @@ TFormMain::TFormMain() {
     CppWebBrowser1 = new fx::WebBrowser(bsSkinTabSheet3);
     CppWebBrowser1->setObjectName(QStringLiteral("CppWebBrowser1"));
     CppWebBrowser1->onNewWindow = [this] { return CppWebBrowser1NewWindow2(); };
+    // The tab control sizes only the page it shows: the browser follows its
+    // page through a layout, not through the window's own resize.
+    auto* webFill = new QVBoxLayout(bsSkinTabSheet3);
+    webFill->setContentsMargins(0, 0, 0, 0);
+    webFill->addWidget(CppWebBrowser1);
 
     buildLibraryTab();
     buildPrintTab();
@@ -187,7 +193,6 @@ bool TFormMain::event(QEvent* e) {
         const QSize client = clientSize();
         bsSkinMainMenuBar1->setGeometry(0, 0, client.width(), top);
         bsSkinPageControl1->setGeometry(0, top, client.width(), client.height() - top);
-        CppWebBrowser1->setGeometry(bsSkinTabSheet3->rect());
     }
     return fx::Form::event(e);
 }

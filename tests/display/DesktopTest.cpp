@@ -8,6 +8,7 @@
 #include "platform/Form.h"
 #include "platform/SkinCaption.h"
 #include "platform/SkinControls.h"
+#include "platform/WebBrowser.h"
 #include "workspace/sFormMain.h"
 
 #include <QAbstractButton>
@@ -118,7 +119,8 @@ TEST(SkinnedFrame, TheMainWindowKeepsItsCaptionAfterTheWebTab) {
     FormMain->show();
     ASSERT_TRUE(fxdisplay::waitForManaged(FormMain));
     // Placed at the top left of the screen once the frame is known.
-    (void)QTest::qWaitFor([] { return FormMain->frameGeometry().topLeft() == QPoint(0, 0); }, 10000);
+    (void)QTest::qWaitFor([] { return FormMain->frameGeometry().topLeft() == QPoint(0, 0); },
+                          10000);
     expectBorderOnly(FormMain, "first shown");
     const QRect placed = FormMain->frameGeometry();
 
@@ -128,6 +130,10 @@ TEST(SkinnedFrame, TheMainWindowKeepsItsCaptionAfterTheWebTab) {
     ASSERT_TRUE(QTest::qWaitFor(
         [] { return FormMain->bsSkinPageControl1->currentWidget() == FormMain->bsSkinTabSheet3; },
         5000));
+    // The page fills the tab as soon as it shows (a tab never shown had no
+    // size of its own before).
+    EXPECT_EQ(FormMain->CppWebBrowser1->size(), FormMain->bsSkinTabSheet3->size())
+        << "the web page does not fill its tab";
     ASSERT_TRUE(waitForNewNativeWindow(FormMain, old)) << "the web view made no new window";
     expectBorderOnly(FormMain, "after the web tab");
     // The client keeps the whole window: no title bar took its height.

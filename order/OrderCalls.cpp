@@ -8,14 +8,6 @@
 
 #include <string>
 
-namespace {
-
-std::string gbk(const QString& text) {
-    return fx::toGbk(text).toStdString();
-}
-
-} // namespace
-
 OrderCalls::OrderCalls(QWidget* window, CloseDuringCall close) : window_(window), close_(close) {}
 
 void OrderCalls::run(const std::function<void()>& call) {
@@ -40,8 +32,8 @@ UploadWizardFlow::LoginOutcome OrderCalls::login(const QString& name, const QStr
                                                  int* level) {
     int answer = 0;
     int rc = -1;
-    const std::string user = gbk(name);
-    const std::string pass = gbk(password);
+    const std::string user = fx::toGbkString(name);
+    const std::string pass = fx::toGbkString(password);
     run([&] { rc = callLogin(&serviceContext, nullptr, nullptr, user, pass, answer); });
     const UploadWizardFlow::LoginOutcome outcome = UploadWizardFlow::loginOutcome(rc, answer);
     if (level && outcome == UploadWizardFlow::LoginOutcome::Accepted)
@@ -49,16 +41,16 @@ UploadWizardFlow::LoginOutcome OrderCalls::login(const QString& name, const QStr
     return outcome;
 }
 
-int OrderCalls::loadTables(QString* readError) {
+int OrderCalls::loadTables() {
     int result = -1;
-    run([&] { result = loadServiceTables(readError); });
+    run([&] { result = loadServiceTables(); });
     return result;
 }
 
 bool OrderCalls::pay(const QString& name, int orderId, QString* answer) {
     std::string text;
     int rc = -1;
-    const std::string user = gbk(name);
+    const std::string user = fx::toGbkString(name);
     run([&] { rc = callOrderPay(&serviceContext, nullptr, nullptr, user, orderId, text); });
     if (rc != 0)
         return false;

@@ -29,10 +29,10 @@ public:
     // Accepted, *level is the member level the service answered.
     UploadWizardFlow::LoginOutcome login(const QString& name, const QString& password, int* level);
     // The three service tables into the shared lists (loadServiceTables):
-    // 1, or -1 when an exchange failed or a reply was no usable table (then
-    // readError, if given, says which). The lists are the worker's while the
-    // call runs; clear every control that points at them first.
-    int loadTables(QString* readError);
+    // 1, or -1 when an exchange failed or a reply was no usable table. The
+    // lists are the worker's while the call runs; clear every control that
+    // points at them first.
+    int loadTables();
     // orderPay for the customer's order: true with the service's answer
     // text as it came, false when the exchange failed.
     bool pay(const QString& name, int orderId, QString* answer);

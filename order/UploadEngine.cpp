@@ -20,21 +20,13 @@ const QString UploadEngine::LoginText = QStringLiteral("用户ID或密码错误�
 const QString UploadEngine::UnknownText = QStringLiteral("未知错误：");
 const QString UploadEngine::RetryText = QStringLiteral("上传失败，订单未完成，请重新上传。");
 
-namespace {
-
-std::string gbk(const QString& text) {
-    return fx::toGbk(text).toStdString();
-}
-
-} // namespace
-
 UploadEngine::UploadEngine(struct soap* context, myinfo_struct& info, QList<file_struct*>& files,
                            Notify notify, fx::WorkerThread::StopFlag stop)
     : soap_(context), info_(info), files_(files), notify_(std::move(notify)),
       stop_(std::move(stop)) {}
 
 std::string UploadEngine::user() const {
-    return gbk(info_.loginName);
+    return fx::toGbkString(info_.loginName);
 }
 
 void UploadEngine::text(qintptr target, const QString& text) {
@@ -58,7 +50,7 @@ int UploadEngine::run() {
     told_ = false;
     [&] {
         int level = 0;
-        if (callLogin(soap_, ep(), nullptr, user(), gbk(info_.password), level) != 0) {
+        if (callLogin(soap_, ep(), nullptr, user(), fx::toGbkString(info_.password), level) != 0) {
             callFailed(-1);
             return;
         }
@@ -69,11 +61,13 @@ int UploadEngine::run() {
         }
 
         int order = 0;
-        if (callOrderBegin(soap_, ep(), nullptr, user(), info_.payStyle, gbk(info_.shipStyle),
-                           info_.shipFee, gbk(info_.notes), gbk(info_.toName), gbk(info_.toZip),
-                           gbk(info_.toPhone), gbk(info_.toMobile), gbk(info_.toAddr),
-                           gbk(info_.toProvince), gbk(info_.toCity), gbk(info_.invoString),
-                           order) != 0) {
+        if (callOrderBegin(soap_, ep(), nullptr, user(), info_.payStyle,
+                           fx::toGbkString(info_.shipStyle), info_.shipFee,
+                           fx::toGbkString(info_.notes), fx::toGbkString(info_.toName),
+                           fx::toGbkString(info_.toZip), fx::toGbkString(info_.toPhone),
+                           fx::toGbkString(info_.toMobile), fx::toGbkString(info_.toAddr),
+                           fx::toGbkString(info_.toProvince), fx::toGbkString(info_.toCity),
+                           fx::toGbkString(info_.invoString), order) != 0) {
             callFailed(-1);
             return;
         }
@@ -162,7 +156,7 @@ UploadEngine::Entry UploadEngine::sendEntry(int i, file_struct& entry) {
 
     int answer = 0;
     if (callTranPrepare(soap_, ep(), nullptr, user(), entry.printSize, entry.paper,
-                        entry.printCount, gbk(entry.fileName), answer) != 0) {
+                        entry.printCount, fx::toGbkString(entry.fileName), answer) != 0) {
         callFailed(i);
         entry.status = -1;
         return Entry::EndRun;
@@ -215,9 +209,9 @@ UploadEngine::Entry UploadEngine::sendEntry(int i, file_struct& entry) {
         result_ = -1;
         return Entry::EndRun;
     }
-    if (callTranFinish(soap_, ep(), nullptr, user(), gbk(entry.sizeCode), entry.printCount,
-                       gbk(entry.fileName), entry.destSize, entry.realPixelX, entry.realPixelY,
-                       answer) != 0) {
+    if (callTranFinish(soap_, ep(), nullptr, user(), fx::toGbkString(entry.sizeCode),
+                       entry.printCount, fx::toGbkString(entry.fileName), entry.destSize,
+                       entry.realPixelX, entry.realPixelY, answer) != 0) {
         // Unknown whether the service filed the print: the order is not
         // ended, but the other files still go so that every row tells,
         // unless the customer stopped the run.

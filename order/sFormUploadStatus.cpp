@@ -105,9 +105,7 @@ TFormUploadStatus::~TFormUploadStatus() {
     // Deleted while the worker still runs (it should not be): stop it and
     // wait, so it never posts to a window that is gone.
     if (uploadThread) {
-        uploadThread->requestStop();
-        if (!uploadThread->isFinished())
-            fx::abortServiceCalls(&serviceContext);
+        stopWorker();
         uploadThread->wait();
         delete uploadThread;
         uploadThread = nullptr;
@@ -166,6 +164,14 @@ void TFormUploadStatus::Timer1Timer() {
     Label5->setText(UploadClock::text(elapsedSeconds));
 }
 
+void TFormUploadStatus::stopWorker() {
+    uploadThread->requestStop();
+    // The call on the wire is broken off, so the window need not wait for a
+    // service that does not answer.
+    if (!uploadThread->isFinished())
+        fx::abortServiceCalls(&serviceContext);
+}
+
 void TFormUploadStatus::waitForWorker() {
     // The worker's messages are still handled while it finishes its call;
     // what the customer does to the window meanwhile is dropped.
@@ -179,12 +185,8 @@ void TFormUploadStatus::waitForWorker() {
 
 void TFormUploadStatus::bsSkinButton1Click() {
     Timer1->stop();
-    if (uploadThread && !uploadThread->isFinished()) {
-        uploadThread->requestStop();
-        // The call on the wire is broken off, so the window need not wait
-        // for a service that does not answer.
-        fx::abortServiceCalls(&serviceContext);
-    }
+    if (uploadThread)
+        stopWorker();
     waitForWorker();
     leaving_ = true;
     // The stop may come too late: a run that ended the order before it saw

@@ -72,6 +72,8 @@ protected:
     bool messageEvent(fx::WindowMessage& message) override;
 
 private:
+    // Asks the worker to stop and breaks off the call it is in.
+    void stopWorker();
     void waitForWorker();
 
     QList<fx::Gauge*> gauges_;

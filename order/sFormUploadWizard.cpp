@@ -377,13 +377,9 @@ shipstyle_struct* TFormUploadWizard::shipStyleOf(const QTreeWidgetItem* item) {
 }
 
 int TFormUploadWizard::FetchServerInfo() {
-    return FetchServerInfo(nullptr);
-}
-
-int TFormUploadWizard::FetchServerInfo(QString* readError) {
     // The load frees the rows the boxes point at: let go of them first.
     ClearAreaControls();
-    const int result = calls_.loadTables(readError);
+    const int result = calls_.loadTables();
     for (area_struct* province : provinceRows())
         AddProvince(province);
     return result;
@@ -488,9 +484,8 @@ void TFormUploadWizard::bsSkinButton3Click() {
     myinfo.proxyPassword = Edit4->text();
     // The page states the whole proxy: a field left empty is no value, not
     // the value of an earlier connection.
-    fx::setServiceProxy(&serviceContext, fx::toGbk(myinfo.proxyHost).toStdString(),
-                        myinfo.proxyPort, fx::toGbk(myinfo.proxyUser).toStdString(),
-                        fx::toGbk(myinfo.proxyPassword).toStdString());
+    fx::setServiceProxy(&serviceContext, fx::toGbkString(myinfo.proxyHost), myinfo.proxyPort,
+                        fx::toGbkString(myinfo.proxyUser), fx::toGbkString(myinfo.proxyPassword));
     // Through the proxy the customer logs in as well: the upload logs in
     // with the same name and password.
     Notebook->setActivePage(Flow::pageLogin);

@@ -49,9 +49,6 @@ public:
     // Loads the three service tables; -1 when an exchange failed, 1 otherwise.
     // Closing the wizard meanwhile breaks the load off (see OrderCalls).
     int FetchServerInfo();
-    // The same; a reply that came but is not a readable table puts a short
-    // description into readError.
-    int FetchServerInfo(QString* readError);
     // Fills the cost summary box and myinfo.printTotal.
     void ShowCostSummary();
 

@@ -19,4 +19,8 @@ QByteArray toGbk(const QString& text) {
     return encoder.encode(text);
 }
 
+std::string toGbkString(const QString& text) {
+    return toGbk(text).toStdString();
+}
+
 } // namespace fx

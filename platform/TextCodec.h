@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <string>
 
 namespace fx {
 
@@ -8,5 +9,7 @@ namespace fx {
 // (code page 936). These two are the only crossings.
 QString fromGbk(const QByteArray& gbk);
 QByteArray toGbk(const QString& text);
+// The same as the byte string the service calls take.
+std::string toGbkString(const QString& text);
 
 } // namespace fx

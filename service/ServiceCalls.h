@@ -15,7 +15,7 @@
 // Texts are GBK byte strings in both directions, as the service speaks
 // them; the program holds UTF-8. Convert at the call site with
 // fx::toGbk / fx::fromGbk (platform/TextCodec.h), e.g.
-//     callLogin(&serviceContext, nullptr, nullptr, fx::toGbk(name).toStdString(), ...);
+//     callLogin(&serviceContext, nullptr, nullptr, fx::toGbkString(name), ...);
 //     QString text = fx::fromGbk(QByteArray::fromStdString(result));
 #include <string>
 

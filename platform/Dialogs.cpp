@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/Form.h"
+#include "platform/FrameHints.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -67,7 +68,7 @@ void placeOver(Form& form, QWidget* owner) {
         form.centreOnScreen();
         return;
     }
-    const QPoint centre = top->frameGeometry().center();
+    const QPoint centre = frameRect(top).center();
     QPoint at(centre.x() - form.width() / 2, centre.y() - form.height() / 2);
     if (const QScreen* s = top->screen()) {
         const QRect r = s->availableGeometry();

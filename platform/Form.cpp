@@ -140,8 +140,8 @@ void Form::destroyForm() {
 void Form::centreOnScreen() {
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect r = s->availableGeometry();
-        move(r.x() + (r.width() - frameGeometry().width()) / 2,
-             r.y() + (r.height() - frameGeometry().height()) / 2);
+        const QSize framed = frameRect(this).size();
+        move(r.x() + (r.width() - framed.width()) / 2, r.y() + (r.height() - framed.height()) / 2);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "controls/SMyShape.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "platform/FrameHints.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
 #include "platform/SkinControls.h"
@@ -181,7 +182,7 @@ bool TFormMain::event(QEvent* e) {
     // Its extents may arrive a moment after the move, so look again shortly.
     if ((e->type() == QEvent::Move || e->type() == QEvent::Show) && isVisible()) {
         QTimer::singleShot(150, this, [this] {
-            if (frameGeometry().size() - size() != placedFrame_)
+            if (fx::frameRect(this).size() - size() != placedFrame_)
                 FormResize();
         });
     }
@@ -227,19 +228,22 @@ void TFormMain::FormActivate() {
 void TFormMain::FormResize() {
     // The sizes are the whole window's; the frame is the window manager's,
     // known once it has framed the window (none without one).
-    const QSize frame = frameGeometry().size() - size();
-    const MainWindowPlacement p =
-        placeMainWindow(fx::screenWidth(), frameGeometry().width(), frame);
+    const QMargins extents = fx::frameExtents(this);
+    const QRect framed = geometry().marginsAdded(extents);
+    const QSize frame = framed.size() - size();
+    const MainWindowPlacement p = placeMainWindow(fx::screenWidth(), framed.width(), frame);
     if (!p.changes)
         return;
     placedFrame_ = frame;
     // Changing the size below runs this handler again; by then the width
     // matches and nothing changes.
-    if (frameGeometry().topLeft() == p.rect.topLeft() && size() == p.clientSize &&
+    if (framed.topLeft() == p.rect.topLeft() && size() == p.clientSize &&
         screenMode == p.screenMode)
         return;
     screenMode = p.screenMode;
-    move(p.rect.topLeft());
+    // Placed by its client area: move() places the frame by Qt's own figure
+    // for it, which may be stale.
+    setGeometry(QRect(p.rect.topLeft() + QPoint(extents.left(), extents.top()), size()));
     relayoutPending = p.relayout;
     if (p.relayout)
         bsSkinPageControl1Change();

@@ -6,6 +6,7 @@
 #include "common/WorkFolder.h"
 #include "platform/Dialogs.h"
 #include "platform/Form.h"
+#include "platform/FrameHints.h"
 #include "platform/SkinCaption.h"
 #include "platform/SkinControls.h"
 #include "platform/WebBrowser.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QOpenGLWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTabBar>
 #include <QTest>
@@ -35,7 +37,7 @@ namespace {
 // frame hints say so.
 void expectBorderOnly(QWidget* window, const char* when) {
     SCOPED_TRACE(when);
-    const QMargins frame = fxdisplay::frameMargins(window);
+    const QMargins frame = fx::frameExtents(window);
     EXPECT_EQ(frame.top(), frame.bottom()) << "the window manager's title bar is back";
     EXPECT_LT(frame.top(), fx::SkinCaption::Height);
     const QList<quint32> hints = fxdisplay::motifHints(window);
@@ -118,11 +120,14 @@ TEST(SkinnedFrame, TheMainWindowKeepsItsCaptionAfterTheWebTab) {
     FormMain->doCreate();
     FormMain->show();
     ASSERT_TRUE(fxdisplay::waitForManaged(FormMain));
-    // Placed at the top left of the screen once the frame is known.
-    (void)QTest::qWaitFor([] { return FormMain->frameGeometry().topLeft() == QPoint(0, 0); },
-                          10000);
+    // Placed at the top left of the screen once the frame is known, and
+    // within it, however late the frame was known.
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return fx::frameRect(FormMain).topLeft() == QPoint(0, 0); }, 10000));
+    EXPECT_TRUE(FormMain->screen()->geometry().contains(fx::frameRect(FormMain)))
+        << "the window is larger than the screen";
     expectBorderOnly(FormMain, "first shown");
-    const QRect placed = FormMain->frameGeometry();
+    const QRect placed = fx::frameRect(FormMain);
 
     const WId old = FormMain->internalWinId();
     QTabBar* tabs = FormMain->bsSkinPageControl1->tabBar();
@@ -137,8 +142,8 @@ TEST(SkinnedFrame, TheMainWindowKeepsItsCaptionAfterTheWebTab) {
     ASSERT_TRUE(waitForNewNativeWindow(FormMain, old)) << "the web view made no new window";
     expectBorderOnly(FormMain, "after the web tab");
     // The client keeps the whole window: no title bar took its height.
-    (void)QTest::qWaitFor([&] { return FormMain->frameGeometry() == placed; }, 10000);
-    EXPECT_EQ(FormMain->frameGeometry(), placed);
+    (void)QTest::qWaitFor([&] { return fx::frameRect(FormMain) == placed; }, 10000);
+    EXPECT_EQ(fx::frameRect(FormMain), placed);
     fxdisplay::screenshot(QStringLiteral("main-window-web-tab"));
 #endif
 }
@@ -190,7 +195,7 @@ TEST(SkinnedFrame, TheFolderChooserIsSkinnedAndOneClickChoosesATypedFolder) {
         QWidget* list = edit->completer()->popup();
         ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 5000));
         // A click on the blocked window only closes the list.
-        ASSERT_FALSE(box->frameGeometry().intersects(behind.frameGeometry()));
+        ASSERT_FALSE(fx::frameRect(box).intersects(fx::frameRect(&behind)));
         fxdisplay::clickAt(fxdisplay::centreOf(&behind));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 2000));
         QTest::qWait(200);

@@ -1,6 +1,7 @@
 // The display the other tests stand on: a real X server whose window manager
 // frames the windows, and input that arrives through the server.
 #include "RealInput.h"
+#include "platform/FrameHints.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -20,7 +21,7 @@ TEST(RealDisplay, WindowManagerFramesAWindowAndServerInputReachesIt) {
     window.resize(200, 100);
     window.show();
     ASSERT_TRUE(fxdisplay::waitForManaged(&window));
-    EXPECT_GT(fxdisplay::frameMargins(&window).top(), 0) << "no title bar from the window manager";
+    EXPECT_GT(fx::frameExtents(&window).top(), 0) << "no title bar from the window manager";
 
     int clicks = 0;
     QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
@@ -29,8 +30,7 @@ TEST(RealDisplay, WindowManagerFramesAWindowAndServerInputReachesIt) {
 
     // The window manager's own close binding reaches the window as a close
     // request.
-    window.activateWindow();
-    (void)QTest::qWaitFor([&] { return window.isActiveWindow(); }, 5000);
+    ASSERT_TRUE(fxdisplay::activate(&window));
     fxdisplay::key(QStringLiteral("alt+F4"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));
 }

@@ -40,37 +40,34 @@ std::future<void> inBackground(std::function<void()> fn) {
     return std::async(std::launch::async, std::move(fn));
 }
 
-QMargins frameMargins(const QWidget* window) {
-    const QRect inner = window->geometry();
-    const QRect outer = window->frameGeometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
-}
-
 bool waitForManaged(QWidget* window, int ms) {
     QElapsedTimer clock;
     clock.start();
     if (!QTest::qWaitForWindowExposed(window, ms))
         return false;
     // The window manager reparents and frames the window a moment after it
-    // is mapped, and says so by setting the frame's extents on it; Qt learns
-    // of the frame from the events of the reparenting. Both can lag well
-    // behind the exposure on a busy machine, so wait for the property and
-    // then for Qt to see that frame.
-    const auto left = [&] { return int(qMax<qint64>(0, ms - clock.elapsed())); };
-    QMargins extents;
-    if (!QTest::qWaitFor(
-            [&] {
-                const QList<quint32> e =
-                    windowProperty(window, QStringLiteral("_NET_FRAME_EXTENTS"));
-                if (e.size() != 4)
-                    return false;
-                extents = QMargins(int(e[0]), int(e[2]), int(e[1]), int(e[3]));
-                return true;
-            },
-            left()))
-        return false;
-    return QTest::qWaitFor([&] { return frameMargins(window) == extents; }, left());
+    // is mapped, and says so by setting the frame's extents on it, which
+    // can lag well behind the exposure on a busy machine.
+    return QTest::qWaitFor(
+        [&] { return windowProperty(window, QStringLiteral("_NET_FRAME_EXTENTS")).size() == 4; },
+        int(qMax<qint64>(0, ms - clock.elapsed())));
+}
+
+bool activate(QWidget* window, int ms) {
+    window->activateWindow();
+    const auto managerSaysActive = [&] {
+        QProcess p;
+        p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-notype"),
+                                          QStringLiteral("_NET_ACTIVE_WINDOW")});
+        if (!p.waitForFinished(10000) || p.exitCode() != 0)
+            return false;
+        // "_NET_ACTIVE_WINDOW: window id # 0x600007"
+        const QString out = QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+        bool ok = false;
+        const WId id = out.section(QLatin1Char(' '), -1).toULongLong(&ok, 16);
+        return ok && id == window->internalWinId();
+    };
+    return QTest::qWaitFor([&] { return managerSaysActive() && window->isActiveWindow(); }, ms);
 }
 
 QList<quint32> windowProperty(const QWidget* window, const QString& name) {

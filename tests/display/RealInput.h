@@ -40,8 +40,10 @@ std::future<void> inBackground(std::function<void()> fn);
 // or the time runs out. True when it is.
 bool waitForManaged(QWidget* window, int ms = 10000);
 
-// What the window manager puts around the window (its frame extents).
-QMargins frameMargins(const QWidget* window);
+// Asks for the window to be made active and waits, handling events, until
+// the window manager has made it so (the root's _NET_ACTIVE_WINDOW names
+// it) and Qt knows it: the manager's own keys (Alt+F4) then act on it.
+bool activate(QWidget* window, int ms = 10000);
 
 // The numbers of a property of the window's native window as the X server
 // holds it (xprop), e.g. "_MOTIF_WM_HINTS": flags, functions, decorations,

@@ -52,6 +52,12 @@ struct SaveParams {
     int bitsPerSample = 8;
     bool losesOnRewrite() const { return frameCount > 1 || bitsPerSample > 8; }
 
+    // How the decoded pixels stand as stored (1..8, numbered as EXIF and TIFF
+    // number it: the JPEG's EXIF tag, the TIFF's own tag). Decoders report it
+    // and hand back the pixels in stored order; ImageIO turns the picture
+    // upright in one place and sets this back to 1.
+    int orientation = 1;
+
     // After the pixels were turned, the stored orientation no longer applies.
     void resetOrientation();
 };

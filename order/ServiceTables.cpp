@@ -23,8 +23,17 @@ template <class T> void appendRows(QList<T*>* list, const QList<T>& rows) {
         list->append(new T(r));
 }
 
+// A table text that begins with a byte order mark (as .NET writes one)
+// reaches us with the mark cut to its low byte, as every character of a reply
+// text is, or as its UTF-8 bytes when the service sent those one by one;
+// neither begins any GBK text.
 QString replyText(const std::string& gbk) {
-    return fx::fromGbk(QByteArray::fromStdString(gbk));
+    QByteArray bytes = QByteArray::fromStdString(gbk);
+    if (bytes.startsWith("\xFF"))
+        bytes.remove(0, 1);
+    else if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    return fx::fromGbk(bytes);
 }
 
 using TableCall = int (*)(struct soap*, const char*, const char*, std::string&);

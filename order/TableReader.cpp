@@ -2,13 +2,13 @@
 
 #include "platform/Exception.h"
 #include "platform/TextCodec.h"
-#include "service/MarkupScanner.h"
+#include "service/StrictXmlReader.h"
 
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QXmlStreamReader>
 #include <climits>
+#include <cstdint>
 
 namespace fx {
 
@@ -20,28 +20,123 @@ using Row = QHash<QString, QString>; // upper-case field name -> text
     throw Exception(QStringLiteral("表格数据无法读取：%1").arg(detail));
 }
 
-// Why the markup count stopped short of the reader, and where.
-[[noreturn]] void failMarkup(const QString& text, const MarkupScanner& markup) {
-    if (markup.sawDoctype())
-        fail(QStringLiteral("不接受文档类型声明"));
-    if (!markup.unclear())
-        fail(QStringLiteral("元素的属性过多"));
-    const qsizetype at = qsizetype(markup.consumed()) - 1;
-    const QStringView before = QStringView(text).left(at);
-    fail(QStringLiteral("第 %1 行第 %2 列：标记格式有误")
-             .arg(before.count(u'\n') + 1)
-             .arg(at - before.lastIndexOf(u'\n')));
+// A table's markup is a row's worth of fields at most on one element, a
+// few namespace declarations in force at once, and no document type.
+// Elements and attributes in all are bounded by the text's length: the
+// reader's work grows with it in proportion.
+constexpr StrictXmlReader::Limits tableLimits{
+    INT_MAX,       // elements
+    maxTableDepth, // depth
+    maxRowFields,  // attributes per element
+    INT_MAX,       // attributes
+    maxRowFields,  // namespace declarations in scope
+    INT_MAX,       // namespace declarations
+    INT_MAX,       // ids
+    INT_MAX,       // references
+    SIZE_MAX,      // one tag, comment or processing instruction
+};
+
+// Why the reader refused the text, as the customer's message says it.
+QString refusalText(const StrictXmlReader& xml) {
+    using Refusal = StrictXmlReader::Refusal;
+    switch (xml.refusal()) {
+    case Refusal::Doctype:
+        return QStringLiteral("不接受文档类型声明");
+    case Refusal::Depth:
+        return QStringLiteral("嵌套过深");
+    case Refusal::AttributesPerElement:
+        return QStringLiteral("元素的属性过多");
+    case Refusal::NamespacesInScope:
+        return QStringLiteral("同时有效的命名空间声明过多");
+    case Refusal::Other:
+        return QString::fromStdString(xml.detail());
+    default:
+        return QStringLiteral("第 %1 行第 %2 列：标记格式有误（%3）")
+            .arg(xml.line())
+            .arg(xml.column())
+            .arg(QString::fromStdString(xml.detail()));
+    }
 }
 
-bool isRowName(QStringView name) {
-    return name.compare(QLatin1String("row"), Qt::CaseInsensitive) == 0;
+bool isRowName(std::string_view name) {
+    return name.size() == 3 && qstrnicmp(name.data(), "row", 3) == 0;
 }
 
-void keepField(Row& row, const QString& name, const QString& value) {
-    if (value.size() > maxFieldChars)
-        fail(QStringLiteral("字段 %1 过长").arg(name));
-    row.insert(name, value);
+QString fieldName(std::string_view name) {
+    return QString::fromUtf8(name.data(), qsizetype(name.size())).toUpper();
 }
+
+// Rows of named field texts from the reader's events: one element named
+// "row" (in any case, at any depth) per row, its child elements and its
+// attributes its fields.
+class RowCollector : public StrictXmlReader::Events {
+public:
+    QList<Row> rows;
+    bool sawRoot = false;
+    StrictXmlReader* reader = nullptr;
+
+private:
+    void startElement(std::string_view name, const char* const* attributes) override {
+        ++depth_;
+        sawRoot = true;
+        if (rowDepth_ == 0 && isRowName(name)) {
+            rowDepth_ = depth_;
+            row_.clear();
+            fields_ = 0;
+            for (const char* const* a = attributes; *a; a += 2)
+                keep(fieldName(StrictXmlReader::localName(a[0])), a[1]);
+        } else if (rowDepth_ && depth_ == rowDepth_ + 1) {
+            if (++fields_ > maxRowFields)
+                return refuse(QStringLiteral("一条记录的字段过多"));
+            field_ = fieldName(name);
+            fieldText_.clear();
+            inField_ = true;
+        }
+    }
+
+    void text(std::string_view utf8, bool) override {
+        if (!inField_ || depth_ != rowDepth_ + 1)
+            return;
+        // Four bytes at most to a character: a field this long in bytes is
+        // too long in characters whatever they are.
+        fieldText_.append(utf8);
+        if (fieldText_.size() > std::size_t(maxFieldChars) * 4)
+            refuse(QStringLiteral("字段 %1 过长").arg(field_));
+    }
+
+    void endElement(std::string_view) override {
+        if (inField_ && depth_ == rowDepth_ + 1) {
+            keep(field_, fieldText_);
+            inField_ = false;
+        } else if (rowDepth_ && depth_ == rowDepth_) {
+            if (rows.size() >= maxTableRows)
+                refuse(QStringLiteral("行数过多"));
+            else
+                rows.append(row_);
+            rowDepth_ = 0;
+        }
+        --depth_;
+    }
+
+    void keep(const QString& name, std::string_view utf8) {
+        const QString value = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        if (value.size() > maxFieldChars)
+            return refuse(QStringLiteral("字段 %1 过长").arg(name));
+        row_.insert(name, value);
+    }
+
+    void refuse(const QString& why) {
+        reader->refuse(StrictXmlReader::Refusal::Other, why.toStdString());
+    }
+
+    Row row_;
+    int depth_ = 0;
+    int rowDepth_ = 0; // depth of the open row, 0 when none is open
+    QString field_;
+    std::string fieldText_;
+    bool inField_ = false;
+    int fields_ = 0; // child elements of the open row
+};
 
 // Splits the text into rows of named field texts, or throws.
 QList<Row> readRows(const QString& text) {
@@ -50,80 +145,18 @@ QList<Row> readRows(const QString& text) {
     if (text.size() > maxTableChars)
         fail(QStringLiteral("内容过长"));
 
-    // The reader looks for duplicates among a start tag's attributes (and
-    // a document type declaration's), in time growing with the square of
-    // their number: tags with more than a row's worth are refused before it
-    // sees them, and so is markup the count could not follow.
-    MarkupScanner markup({maxRowFields, maxRowFields, INT_MAX, INT_MAX, INT_MAX});
-    if (!markup.feed(QStringView(text).utf16(), size_t(text.size())))
-        failMarkup(text, markup);
-
-    QXmlStreamReader xml(text);
-    // No DTD is allowed, so only the five predefined entities and character
-    // references can occur; anything else is an error of the reader.
-    QList<Row> rows;
-    Row row;
-    int depth = 0;
-    int rowDepth = 0; // depth of the open row, 0 when none is open
-    QString fieldName;
-    QString fieldText;
-    bool inField = false;
-    bool sawRoot = false;
-    int fields = 0; // child elements of the open row
-    while (!xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::DTD:
-            fail(QStringLiteral("不接受文档类型声明"));
-        case QXmlStreamReader::StartElement: {
-            if (++depth > maxTableDepth)
-                fail(QStringLiteral("嵌套过深"));
-            sawRoot = true;
-            if (rowDepth == 0 && isRowName(xml.name())) {
-                rowDepth = depth;
-                row.clear();
-                fields = 0;
-                for (const QXmlStreamAttribute& a : xml.attributes())
-                    keepField(row, a.name().toString().toUpper(), a.value().toString());
-            } else if (rowDepth && depth == rowDepth + 1) {
-                if (++fields > maxRowFields)
-                    fail(QStringLiteral("一条记录的字段过多"));
-                fieldName = xml.name().toString().toUpper();
-                fieldText.clear();
-                inField = true;
-            }
-            break;
-        }
-        case QXmlStreamReader::Characters:
-            if (inField && depth == rowDepth + 1) {
-                fieldText += xml.text();
-                if (fieldText.size() > maxFieldChars)
-                    fail(QStringLiteral("字段 %1 过长").arg(fieldName));
-            }
-            break;
-        case QXmlStreamReader::EndElement:
-            if (inField && depth == rowDepth + 1) {
-                keepField(row, fieldName, fieldText);
-                inField = false;
-            } else if (rowDepth && depth == rowDepth) {
-                if (rows.size() >= maxTableRows)
-                    fail(QStringLiteral("行数过多"));
-                rows.append(row);
-                rowDepth = 0;
-            }
-            --depth;
-            break;
-        default:
-            break;
-        }
-    }
-    if (xml.hasError())
-        fail(QStringLiteral("第 %1 行第 %2 列：%3")
-                 .arg(xml.lineNumber())
-                 .arg(xml.columnNumber())
-                 .arg(xml.errorString()));
-    if (!sawRoot)
+    // The text was decoded already: its declaration names the encoding it
+    // once had, and a byte order mark before it is no content.
+    const QByteArray utf8 =
+        (text.startsWith(QChar(0xFEFF)) ? QStringView(text).mid(1) : QStringView(text)).toUtf8();
+    RowCollector rows;
+    StrictXmlReader xml(tableLimits, StrictXmlReader::Encoding::Utf8, &rows);
+    rows.reader = &xml;
+    if (!xml.feed(utf8.constData(), std::size_t(utf8.size())) || !xml.finish())
+        fail(refusalText(xml));
+    if (!rows.sawRoot)
         fail(QStringLiteral("没有根元素"));
-    return rows;
+    return rows.rows;
 }
 
 enum class Need { Required, Optional };

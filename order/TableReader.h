@@ -11,8 +11,10 @@
 // case), one child element per field named as the record's field (in any
 // case); a field may also stand as an attribute of its row
 // (<row ID="4" PRICE_A="80" .../>), the child element winning when both are
-// given. Unknown fields and elements are skipped; an XML declaration, comments
-// and processing instructions are allowed. Money is an integer number of fen.
+// given. Unknown fields and elements are skipped; an XML declaration (its
+// encoding is ignored: the text is decoded already), a byte order mark before
+// it, comments, processing instructions, CDATA sections and references are
+// allowed. Money is an integer number of fen.
 //
 // The mapping is built in. The transformation files price.xtr, shipstyle.xtr
 // and getDeliver.xtr of older clients are not needed: nothing looks for them,
@@ -25,9 +27,11 @@
 // - text fields are taken as they stand, missing ones are empty.
 // - bounded: at most maxTableChars characters, maxTableRows rows,
 //   maxFieldChars characters per field, maxRowFields fields per row (as
-//   children, and as attributes of any element) and maxTableDepth nested
-//   elements, so reading takes time in proportion to the text; a
-//   document type declaration is refused, so no entity is ever expanded.
+//   children, and as attributes of any element), maxRowFields namespace
+//   declarations in force at one place and maxTableDepth nested elements,
+//   so reading takes time in proportion to the text; a document type
+//   declaration is refused, so no entity is ever expanded. The XML is read
+//   by the same strict reader as the service's replies (StrictXmlReader).
 // A rejected table throws fx::Exception with a short description; nothing is
 // returned, so the caller's lists stay as they were.
 //

@@ -2,7 +2,7 @@
 FOTOLUX_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libxcb1-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev
-    libgsoap-dev gsoap
+    libgsoap-dev gsoap libexpat1-dev
     libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libgif-dev
     libgtest-dev libbenchmark-dev
     fonts-wqy-microhei xdg-utils qt6-translations-l10n

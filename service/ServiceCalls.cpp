@@ -118,7 +118,7 @@ int exchange(struct soap* soap, const char* endpoint, const char* action,
     result = Result();
     int err = SOAP_OK;
     Response* response = nullptr;
-    if (soap_begin_recv(soap) || fx::startReplyMarkup(soap) || soap_envelope_begin_in(soap) ||
+    if (soap_begin_recv(soap) || fx::startReplyGuard(soap) || soap_envelope_begin_in(soap) ||
         soap_recv_header(soap) || soap_body_begin_in(soap)) {
         err = soap->error;
     } else {

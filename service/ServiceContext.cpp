@@ -7,7 +7,7 @@
 #include <strings.h>
 #include <sys/socket.h>
 
-#include "service/MarkupScanner.h"
+#include "service/ReplyGuard.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -44,16 +44,8 @@ constexpr unsigned maxReplyNesting = 64;
 constexpr long maxReplyText = 16L * 1024 * 1024;
 constexpr ULONG64 maxReplyBytes = 32ULL * 1024 * 1024;
 
-// What a reply may carry. Ours carry a handful of each, a dozen or two
-// attributes in all; past these the engine's look-ups (the attributes of an
-// element, every attribute name seen so far, namespaces, id and href
-// resolution) would take time growing with the square or the cube of the
-// count. The id and href resolution runs after the last byte has come in,
-// where no time-out is checked: these bounds are what keep it short.
-constexpr fx::MarkupScanner::Limits replyMarkupLimits{64, 256, 256, 256, 256};
-
 // Per context: the proxy texts (the engine keeps only pointers to them, and
-// the calls release its managed memory), and the clock and markup count of
+// the calls release its managed memory), and the clock and reply guard of
 // the call under way, which the send and receive hooks below consult.
 struct ContextState {
     std::string proxyHost;
@@ -63,9 +55,11 @@ struct ContextState {
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
     bool silent = false;  // the line already stayed silent for an idle time-out
     bool aborted = false; // the calls were broken off (abortServiceCalls)
-    fx::MarkupScanner reply{replyMarkupLimits};
-    bool inBody = false;               // the engine has read the reply's headers
-    std::size_t markupLeft = SIZE_MAX; // bytes the reply's XML may take up
+    // From where the engine begins to read the reply's body (the headers
+    // are no XML); none before.
+    std::unique_ptr<fx::ReplyGuard> reply;
+    std::string refusal; // why the last reply was refused
+    int mimeParts = 0;   // MIME attachments the engine began to read
 };
 std::mutex stateMutex;
 std::map<const struct soap*, ContextState> contextStates;
@@ -92,8 +86,9 @@ SOAP_SOCKET openCall(struct soap* soap, const char* endpoint, const char* host, 
         ContextState& state = contextStates[soap];
         state.deadline = std::chrono::steady_clock::now() + state.whole;
         state.silent = false;
-        state.reply = fx::MarkupScanner(replyMarkupLimits);
-        state.inBody = false;
+        state.reply.reset();
+        state.refusal.clear();
+        state.mimeParts = 0;
         aborted = state.aborted;
     }
     if (aborted) {
@@ -273,27 +268,58 @@ size_t receiveWithinCall(struct soap* soap, char* s, size_t n) {
     return got;
 }
 
-// The reply's bytes as its XML reader will see them, to the markup count:
-// false once they pass its bounds, or the XML runs on past the bytes set
-// aside for it.
-bool countMarkup(ContextState& state, const char* s, size_t n) {
-    if (state.reply.done())
-        return true;
-    const size_t take = std::min(n, state.markupLeft);
-    state.markupLeft -= take;
-    return state.reply.feed(s, take) && (state.markupLeft > 0 || state.reply.done());
+// The reply's bytes to its guard, before the engine reads them: false once
+// the guard refuses the reply. A Latin-1 reply is read as Latin-1 by the
+// engine too, whatever it made of the declaration.
+bool guardReply(struct soap* soap, ContextState& state, const char* s, size_t n) {
+    fx::ReplyGuard& guard = *state.reply;
+    if (!guard.feed(s, n)) {
+        if (state.refusal.empty())
+            state.refusal = guard.reason();
+        return false;
+    }
+    if (guard.latin1())
+        soap->mode |= SOAP_ENC_LATIN;
+    return true;
 }
 
 // The engine hands every piece of the message to this hook as it comes in,
 // a chunked body without its chunk lines, and after reading the HTTP header
 // once more the part of the body read along with it. The header is no XML:
-// counting begins where the engine begins to read the body (startReplyMarkup).
-int countReplyMarkup(struct soap* soap, const char* s, size_t n) {
+// the guard starts where the engine begins to read the body
+// (startReplyGuard).
+int guardReplyPiece(struct soap* soap, const char* s, size_t n) {
     std::lock_guard lock(stateMutex);
     ContextState& state = contextStates[soap];
-    if (!state.inBody || countMarkup(state, s, n))
+    if (!state.reply || guardReply(soap, state, s, n))
         return SOAP_OK;
     return SOAP_EOF;
+}
+
+// The engine begins to read a MIME attachment, before the root part (which
+// the reply may place anywhere) or after it: counted, and past the bound
+// refused before it is kept. Otherwise the engine keeps it as it would.
+void* countMimePart(struct soap* soap, void*, const char*, const char*, const char*,
+                    enum soap_mime_encoding) {
+    std::lock_guard lock(stateMutex);
+    ContextState& state = contextStates[soap];
+    if (++state.mimeParts > fx::ReplyGuard::maxAttachments) {
+        if (state.refusal.empty())
+            state.refusal =
+                "more than " + std::to_string(fx::ReplyGuard::maxAttachments) + " attachments";
+        soap->error = SOAP_EOF;
+    }
+    return nullptr;
+}
+
+// The engine begins to receive a reply. Its DIME record state still holds
+// what the request's attachment left there, and a DIME reply of one record
+// clears the engine's DIME mode: the first record's flags, read afresh,
+// tell a DIME reply.
+int startReceiving(struct soap* soap) {
+    soap->dime.flags = 0;
+    soap->dime.size = 0;
+    return SOAP_OK;
 }
 
 // Sends what the socket takes each time it is ready, so that a peer that
@@ -399,7 +425,9 @@ void configureServiceContext(struct soap* soap, const ServiceTimeouts& timeouts)
     soap->fopen = openCall;
     soap->fsend = sendWithinCall;
     soap->frecv = receiveWithinCall;
-    soap->fpreparerecv = countReplyMarkup;
+    soap->fpreparerecv = guardReplyPiece;
+    soap->fmimewriteopen = countMimePart;
+    soap->fprepareinitrecv = startReceiving;
     // Requests share no values, so there is nothing to write by reference;
     // this spares the engine a walk over its reference table per message.
     // Output only: replies may still refer to values by href.
@@ -450,24 +478,35 @@ void clearServiceProxy(struct soap* soap) {
     }
 }
 
-int startReplyMarkup(struct soap* soap) {
+int startReplyGuard(struct soap* soap) {
     std::lock_guard lock(stateMutex);
     ContextState& state = contextStates[soap];
-    state.inBody = true;
-    state.markupLeft = SIZE_MAX;
-    if (soap->mode & SOAP_ENC_DIME) {
+    using Framing = fx::ReplyGuard::Framing;
+    if (soap->dime.flags & SOAP_DIME_MB) {
         // The envelope is the first record's data. Chunked into several
         // records, it would have record headers between its pieces, which
-        // the engine skips and the count would read as markup.
-        if (soap->dime.flags & SOAP_DIME_CF)
+        // the engine skips and the guard would read as XML.
+        if (soap->dime.flags & SOAP_DIME_CF) {
+            state.refusal = "an envelope split over DIME records";
             return soap->error = SOAP_DIME_ERROR;
-        state.markupLeft = soap->dime.size;
+        }
+        state.reply = std::make_unique<fx::ReplyGuard>(Framing::Dime, soap->dime.size,
+                                                       (soap->dime.flags & SOAP_DIME_ME) != 0);
+    } else {
+        state.reply = std::make_unique<fx::ReplyGuard>(
+            (soap->mode & SOAP_ENC_MIME) ? Framing::Mime : Framing::Plain);
     }
     const char ahead = static_cast<char>(soap->ahead);
-    if ((soap->ahead > 0 && soap->ahead < 256 && !countMarkup(state, &ahead, 1)) ||
-        !countMarkup(state, soap->buf + soap->bufidx, soap->buflen - soap->bufidx))
+    if ((soap->ahead > 0 && soap->ahead < 256 && !guardReply(soap, state, &ahead, 1)) ||
+        !guardReply(soap, state, soap->buf + soap->bufidx, soap->buflen - soap->bufidx))
         return soap->error = SOAP_EOF;
     return SOAP_OK;
+}
+
+std::string replyRefusal(const struct soap* soap) {
+    std::lock_guard lock(stateMutex);
+    const auto it = contextStates.find(soap);
+    return it == contextStates.end() ? std::string() : it->second.refusal;
 }
 
 int attachUploadBlock(struct soap* soap, const char* data, std::size_t size) {

@@ -44,18 +44,24 @@ struct ServiceTimeouts {
 };
 
 // Gives an initialised context what every call relies on: the service's
-// namespace table, the time-outs, sends that never raise SIGPIPE, and
-// bounds on what a reply may make the engine hold (nesting, text length,
-// message size) or do (attributes on one element and in all, namespace
-// declarations, ids and hrefs: a reply past these, or whose markup an XML
-// reader could read more than one way, fails as if cut off).
+// namespace table, the time-outs, sends that never raise SIGPIPE, bounds on
+// what a reply may make the engine hold (text length, message size), and a
+// guard (ReplyGuard) that reads every reply body with a strict XML parser
+// before the engine does: a reply that is no well-formed XML, passes the
+// bounds on elements, nesting, attributes, namespace declarations, ids and
+// references or attachments, or that the engine would read otherwise than
+// XML, fails as if cut off.
 void configureServiceContext(struct soap* soap, const ServiceTimeouts& timeouts = {});
 
-// The reply's markup is counted against those bounds from the engine's
-// present place on: call it right after soap_begin_recv, which has read the
-// HTTP header and, in a DIME reply, the first record's header. Returns the
-// engine's error code (non-zero when the reply is refused already).
-int startReplyMarkup(struct soap* soap);
+// The guard takes the reply from the engine's present place on: call it
+// right after soap_begin_recv, which has read the HTTP header and, in a DIME
+// reply, the first record's header. Returns the engine's error code
+// (non-zero when the reply is refused already).
+int startReplyGuard(struct soap* soap);
+
+// Why the guard refused the last call's reply (in English, for logs and
+// tests); empty when it refused none.
+std::string replyRefusal(const struct soap* soap);
 
 void setServiceTimeouts(struct soap* soap, const ServiceTimeouts& timeouts);
 

@@ -191,3 +191,50 @@ TEST_F(PricesTest, CostSummaryOfTheUploadList) {
     fillCostSummary();
     EXPECT_EQ(myinfo.printTotal, 0);
 }
+
+// Tables as large as the service's real ones read in every form its replies
+// take, and a table text that begins with a byte order mark (as .NET
+// writes one) reads as if it had none.
+TEST_F(PricesTest, LargeTablesAndAByteOrderMarkRead) {
+    QString styles = QStringLiteral("<shipstyle>");
+    for (int i = 1; i <= 2000; ++i)
+        styles += QStringLiteral("<row><ID>%1</ID><AREA_NAME>城市%1</AREA_NAME><SHIP_STYLE>快递"
+                                 "</SHIP_STYLE><SHIP_FEE>%1</SHIP_FEE><ARRIVE_DATE>2-3天"
+                                 "</ARRIVE_DATE><COMMENT>a &amp; b</COMMENT><TYPE>1</TYPE></row>")
+                      .arg(i);
+    styles += QStringLiteral("</shipstyle>");
+    QString areas = QStringLiteral("<areas>");
+    for (int i = 1; i <= 3500; ++i)
+        areas +=
+            QStringLiteral("<row><ID>%1</ID><NAME>地区%1</NAME><PARENT_ID>%2</PARENT_ID></row>")
+                .arg(i)
+                .arg(i <= 34 ? 0 : 1 + i % 34);
+    areas += QStringLiteral("</areas>");
+    stub.setTable("getshipstyle", gbk(styles));
+    stub.setTable("getDeliver", gbk(areas));
+    for (const fxstub::TextForm form :
+         {fxstub::TextForm::References, fxstub::TextForm::Utf8, fxstub::TextForm::Latin1}) {
+        SCOPED_TRACE(static_cast<int>(form));
+        stub.setTextForm(form);
+        QString error;
+        ASSERT_EQ(loadServiceTables(&error), 1) << error.toStdString();
+        ASSERT_EQ(shipStyleList->size(), 2000);
+        EXPECT_EQ(shipStyleList->at(1999)->AREA_NAME, QStringLiteral("城市2000"));
+        ASSERT_EQ(areaList->size(), 3500);
+        EXPECT_EQ(areaList->at(3499)->NAME, QStringLiteral("地区3500"));
+    }
+
+    const std::string body =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><e:Envelope "
+        "xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body><n:getshipstyleResponse "
+        "xmlns:n=\"http://DefaultNamespace\"><getshipstyleReturn>\xEF\xBB\xBF&lt;?xml "
+        "version=\"1.0\" encoding=\"utf-16\"?&gt;&lt;shipstyle&gt;&lt;row ID=\"7\" "
+        "SHIP_FEE=\"5\"/&gt;&lt;/shipstyle&gt;</getshipstyleReturn></n:getshipstyleResponse>"
+        "</e:Body></e:Envelope>";
+    stub.scriptRaw("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
+                   std::to_string(body.size()) + "\r\n\r\n" + body);
+    QString error;
+    ASSERT_EQ(loadServiceTables(&error), 1) << error.toStdString();
+    ASSERT_EQ(shipStyleList->size(), 1);
+    EXPECT_EQ(shipStyleList->at(0)->ID, 7);
+}

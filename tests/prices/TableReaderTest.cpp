@@ -192,9 +192,8 @@ TEST(TableReader, RowsOfManyAttributesOrFieldsAreRefused) {
 
 // A quote in a comment, a processing instruction or a CDATA section once
 // stopped the count of attributes for the rest of the text. Rows behind
-// each are counted now; a document type is refused however large (the
-// reader's work on its declarations grows with their square), and markup
-// the count cannot follow is refused where it stands.
+// each are counted now; a document type is refused however large, and
+// markup that is not well-formed is refused where it stands.
 TEST(TableReader, QuotesOutsideStartTagsLeaveRowsCounted) {
     const QString fields = QStringLiteral(" ID='1' PRICE_A='1' PRICE_B='1' PRICE_C='1'");
     QString wide;
@@ -222,8 +221,10 @@ TEST(TableReader, QuotesOutsideStartTagsLeaveRowsCounted) {
          {QStringLiteral("<!DOCTYPE printprice [<!ENTITY q 'a \"'>]><printprice/>"), attlist})
         EXPECT_TRUE(rejection(text).contains(QStringLiteral("文档类型声明")));
 
-    EXPECT_EQ(rejection(QStringLiteral("<printprice>\n<row a=b/></printprice>")),
-              QStringLiteral("表格数据无法读取：第 2 行第 8 列：标记格式有误"));
+    const QString unquoted = rejection(QStringLiteral("<printprice>\n<row a=b/></printprice>"));
+    EXPECT_TRUE(unquoted.startsWith(QStringLiteral("表格数据无法读取：第 2 行第 ")))
+        << unquoted.toStdString();
+    EXPECT_TRUE(unquoted.contains(QStringLiteral("标记格式有误"))) << unquoted.toStdString();
     EXPECT_TRUE(
         rejection(
             QStringLiteral("<printprice><!-- -- > --><row%1/></printprice>").arg(fields + wide))
@@ -247,4 +248,45 @@ TEST(TableReader, DecodesTheLocalFileInUtf8OrGbk) {
         ASSERT_EQ(rows.size(), 1);
         EXPECT_EQ(rows[0].PRINT_TYPE, "五寸");
     }
+}
+
+// What services and serialisers write around their rows reads: a byte order
+// mark, a stylesheet instruction with '?', comments, CDATA and references,
+// and a namespace declaration on every row (bounded by the declarations in
+// force at one place, not by those in the whole text, and refused for that
+// cause when there are too many).
+TEST(TableReader, WhatSerialisersWriteAroundRowsReads) {
+    const QString fields = QStringLiteral(
+        "<ID>1</ID><PRINT_TYPE><![CDATA[4R<x>]]> &amp; &#x4E2D;</PRINT_TYPE><PRICE_A>1</PRICE_A>"
+        "<PRICE_B>1</PRICE_B><PRICE_C>1</PRICE_C>");
+    const QString text =
+        QChar(0xFEFF) + QStringLiteral("<?xml version=\"1.0\" encoding=\"GBK\"?>"
+                                       "<?xml-stylesheet type=\"text/xsl\" href=\"s.xsl?v=2\"?>"
+                                       "<printprice><!-- rows --><row>%1</row></printprice>")
+                            .arg(fields);
+    const auto rows = fx::readPriceTable(text);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].PRINT_TYPE, QStringLiteral("4R<x> & 中"));
+
+    QString areas = QStringLiteral("<areas>");
+    for (int i = 1; i <= 3500; ++i)
+        areas +=
+            QStringLiteral("<row xmlns=\"\"><ID>%1</ID><NAME>地区%1</NAME><PARENT_ID>%2</PARENT_ID>"
+                           "</row>")
+                .arg(i)
+                .arg(i <= 34 ? 0 : 1 + i % 34);
+    areas += QStringLiteral("</areas>");
+    EXPECT_EQ(fx::readAreaTable(areas).size(), 3500);
+
+    // Five elements of 13 declarations each: within the bound on one
+    // element, past it in all.
+    QString nested = QStringLiteral("<areas>");
+    for (int e = 0; e < 5; ++e) {
+        nested += QStringLiteral("<g");
+        for (int i = 0; i < 13; ++i)
+            nested += QStringLiteral(" xmlns:p%1=\"urn:%1\"").arg(e * 13 + i);
+        nested += QStringLiteral(">");
+    }
+    const QString refused = rejection(nested);
+    EXPECT_TRUE(refused.contains(QStringLiteral("命名空间声明过多"))) << refused.toStdString();
 }

@@ -294,11 +294,13 @@ TEST_F(ServiceTest, HostileRepliesFailOrAreBounded) {
         EXPECT_NE(callOrderPay(ctx(), ep(), nullptr, "alice", 1, text), 0);
         EXPECT_EQ(text.size(), 0u);
     }
-    // Markup nested in a text is kept as text, within the same bound.
+    // Markup nested in a text is kept as text, within the same bounds.
     stub.scriptRaw(reply200(payReplyAround("<r>" + deepClosed + "</r>")));
-    std::string nested;
+    std::string nested = "old";
+    EXPECT_NE(callOrderPay(ctx(), ep(), nullptr, "alice", 1, nested), 0);
+    stub.scriptRaw(reply200(payReplyAround("<r>a<b c=\"1\">x</b>y</r>")));
     EXPECT_EQ(callOrderPay(ctx(), ep(), nullptr, "alice", 1, nested), 0);
-    EXPECT_EQ(nested.size(), deepClosed.size());
+    EXPECT_EQ(nested, "a<b c=\"1\">x</b>y");
     // Texts within the bound still come through.
     const std::string big(1024 * 1024, 'b');
     stub.setPayText(big);
@@ -388,8 +390,8 @@ std::string priceChain(int hops, const std::string& prolog, const std::string& i
 // once made the markup count stop for the rest of the reply. A chain of
 // hrefs behind it reached the engine, which resolves them after the last
 // byte in time growing with the cube of their number, where no time-out
-// is checked: 30 s for 4,000. Now the count goes on after every such
-// place: a long chain is refused at once, a short one still read.
+// is checked: 30 s for 4,000. Whatever frames the envelope, the bounds act
+// on it: a long chain is refused at once, a short one still read.
 TEST_F(ServiceTest, QuotesOutsideMarkupLeaveTheReplyBoundsActing) {
     enum class Framing { Plain, BareLineFeeds, AfterContinue, Chunked, Dime };
     const struct {
@@ -408,7 +410,6 @@ TEST_F(ServiceTest, QuotesOutsideMarkupLeaveTheReplyBoundsActing) {
         {"comment", Framing::Plain, "", "", "<!-- ><x \" -->"},
         {"processing instruction", Framing::Plain, "", "", "<?pi ><x \" ?>"},
         {"CDATA section", Framing::Plain, "", "", "<note><![CDATA[ ><x \" ]]></note>"},
-        {"document type", Framing::Plain, "", "<!DOCTYPE e:Envelope [<!ENTITY q '\"'>]>", ""},
     };
     const auto respond = [](Framing framing, std::string header, const std::string& body) {
         const std::string length = std::to_string(body.size());
@@ -446,7 +447,7 @@ TEST_F(ServiceTest, QuotesOutsideMarkupLeaveTheReplyBoundsActing) {
         SCOPED_TRACE(p.name);
         stub.scriptRaw(respond(p.framing, p.header, priceChain(3, p.prolog, p.inResponse)));
         std::string text;
-        EXPECT_EQ(callGetPrintPrice(ctx(), ep(), nullptr, text), 0);
+        EXPECT_EQ(callGetPrintPrice(ctx(), ep(), nullptr, text), 0) << fx::replyRefusal(ctx());
         EXPECT_EQ(text, "end");
         for (const int hops : {4000, 10000}) {
             SCOPED_TRACE(hops);

@@ -152,11 +152,11 @@ void StubServer::script(Reply reply) {
     script_.push_back(reply);
 }
 
-void StubServer::scriptDrip(std::string response, std::chrono::milliseconds pause,
-                            size_t silentAfter) {
+void StubServer::scriptDrip(std::string response, std::chrono::microseconds pause,
+                            size_t silentAfter, size_t pieceBytes) {
     std::lock_guard lock(mutex_);
     script_.push_back(Reply::Drip);
-    drips_.push_back({std::move(response), pause, silentAfter});
+    drips_.push_back({std::move(response), pause, silentAfter, std::max<size_t>(pieceBytes, 1)});
 }
 
 void StubServer::scriptRaw(std::string response) {
@@ -349,7 +349,7 @@ void StubServer::handle(int fd) {
     const bool complete = readRequest(fd, request);
     Reply reply = Reply::Normal;
     std::string raw;
-    Drip drip{{}, {}, 0};
+    Drip drip{{}, {}, 0, 1};
     {
         std::lock_guard lock(mutex_);
         ++requestCount_;
@@ -374,8 +374,8 @@ void StubServer::handle(int fd) {
     }
     if (reply == Reply::Drip) {
         const size_t end = std::min(drip.bytes.size(), drip.silentAfter);
-        for (size_t i = 0; i < end && !stopping_; ++i) {
-            if (!sendAll(fd, drip.bytes.data() + i, 1))
+        for (size_t i = 0; i < end && !stopping_; i += drip.pieceBytes) {
+            if (!sendAll(fd, drip.bytes.data() + i, std::min(drip.pieceBytes, end - i)))
                 break;
             std::this_thread::sleep_for(drip.pause);
         }

@@ -86,7 +86,7 @@ enum class Reply {
     Stall,                   // reads the request and never answers (connection held until stop)
     DropMidReply, // status line, header fields and half the body, then the connection closes
     Raw,          // the bytes given to scriptRaw, as they stand
-    Drip,         // the bytes given to scriptDrip, one at a time with a pause between
+    Drip,         // the bytes given to scriptDrip, in pieces with a pause between
     Hold,         // reads the request, then waits for release() and answers as Normal
 };
 
@@ -132,10 +132,12 @@ public:
 
     void script(Reply reply);
     void scriptRaw(std::string response);
-    // The response one byte at a time, pause after each; after silentAfter
-    // bytes nothing more is sent and the connection is held (as Stall).
-    void scriptDrip(std::string response, std::chrono::milliseconds pause,
-                    size_t silentAfter = std::string::npos);
+    // The response pieceBytes at a time (one byte unless told), pause after
+    // each; after silentAfter bytes nothing more is sent and the connection
+    // is held (as Stall), so a reply with a length can be sent over a
+    // connection the service keeps open.
+    void scriptDrip(std::string response, std::chrono::microseconds pause,
+                    size_t silentAfter = std::string::npos, size_t pieceBytes = 1);
     // Lets one held request (Reply::Hold) be answered, now or when it comes.
     void release();
     void setTextForm(TextForm form);
@@ -179,8 +181,9 @@ private:
     std::deque<std::string> raw_;
     struct Drip {
         std::string bytes;
-        std::chrono::milliseconds pause;
+        std::chrono::microseconds pause;
         size_t silentAfter;
+        size_t pieceBytes;
     };
     std::deque<Drip> drips_;
     TextForm textForm_ = TextForm::References;

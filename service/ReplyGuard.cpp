@@ -14,7 +14,10 @@ namespace {
 // for each element; namespaces; ids against references, resolved after the
 // last byte where no time-out is checked) would take time growing with the
 // square or the cube of the count, and every element of the Body is a
-// record it builds and keeps.
+// record it builds and keeps. Each reference receives a copy of the value
+// it refers to, which may be a text of 16 MB, and a chain of references
+// copies along its length: a reply refers to its return value once, and
+// four references keep the copies under 100 MB and a second.
 constexpr StrictXmlReader::Limits replyLimits{
     4096, // elements
     64,   // depth, the engine's own nesting bound
@@ -23,7 +26,7 @@ constexpr StrictXmlReader::Limits replyLimits{
     256,  // namespace declarations in scope
     256,  // namespace declarations
     256,  // ids
-    256,  // references
+    4,    // references
     // A tag, comment or processing instruction of a reply is a few hundred
     // bytes; the engine may read the first pieces of one before its end has
     // come, so this is also what it may see of one not yet judged.

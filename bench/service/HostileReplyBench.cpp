@@ -1,8 +1,10 @@
 // The worst replies a service could send under the size limit, generated
-// here and served by the stand-in on loopback, each read by one call: how
+// here and served by the stand-in on loopback, each read by one call (three
+// times: the reply is copied to the stand-in between them): how
 // much CPU the call takes (the benchmark's CPU column, the calling thread)
-// and how far the process's resident memory rose meanwhile (peak_MB). Every
-// reply under the limit should cost at most 1 s of CPU and 300 MB.
+// and how far the heap in use rose meanwhile (peak_MB; the result text
+// included, the reply the stand-in holds not). Every reply under the limit
+// should cost at most 1 s of CPU and 300 MB.
 //
 // The hostile ones hide markup from a count (a UTF-8 lead byte before a
 // comment), or stay within the old counts but flood the Body with elements
@@ -14,9 +16,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -71,10 +78,38 @@ std::string elementFlood(const std::string& element, size_t n) {
 }
 
 std::string namesThenElements() {
-    std::string names = "<m";
-    for (int i = 0; i < 240; ++i)
-        names += " a" + std::to_string(i) + "=\"1\"";
-    return http(envelope(orderPayOk + names + "/>" + repeat("<a/>", 7800000)));
+    std::string names;
+    for (int e = 0; e < 4; ++e) {
+        names += "<m";
+        for (int i = 0; i < 60; ++i)
+            names += " a" + std::to_string(e * 60 + i) + "=\"1\"";
+        names += "/>";
+    }
+    return http(envelope(orderPayOk + names + repeat("<a/>", 7800000)));
+}
+
+// The most a reply may carry and still be read: a chain of every reference
+// allowed to a text of 15 MB (each receives a copy of it), ids, namespace
+// declarations and elements up to their bounds, nesting to the engine's.
+std::string atEveryBound(int references) {
+    std::string chain;
+    for (int i = 0; i < references - 1; ++i)
+        chain += "<m id=\"i" + std::to_string(i) + "\" href=\"#i" + std::to_string(i + 1) + "\"/>";
+    chain += "<m id=\"i" + std::to_string(references - 1) + "\" xsi:type=\"xsd:string\">" +
+             std::string(15 * 1024 * 1024, 'x') + "</m>";
+    for (int i = references; i < 256; ++i)
+        chain += "<m id=\"i" + std::to_string(i) + "\">x</m>";
+    std::string declarations;
+    for (int e = 0; e < 8; ++e) {
+        declarations += "<d";
+        for (int i = 0; i < 31; ++i)
+            declarations += " xmlns:p" + std::to_string(e * 31 + i) + "=\"urn:x\"";
+        declarations += "/>";
+    }
+    const std::string deep = repeat("<k>", 58) + repeat("</k>", 58);
+    return http(envelope("<n:getPrintPriceResponse xmlns:n=\"http://DefaultNamespace\">"
+                         "<getPrintPriceReturn href=\"#i0\"/></n:getPrintPriceResponse>" +
+                         declarations + deep + repeat("<a/>", 3700) + chain));
 }
 
 std::string mimeParts() {
@@ -104,25 +139,49 @@ std::string largeTable() {
                  "&lt;/areas&gt;</r></n:orderPayResponse>"));
 }
 
+// What the engine reads byte by byte and the bounds leave alone: blanks
+// and comments between the elements, up to the size limit.
+std::string blanksAndComments() {
+    return http(envelope(orderPayOk + repeat(std::string(1000, ' '), 15500) +
+                         repeat("<!--" + std::string(15000, 'c') + "-->", 1000)));
+}
+
 std::string longText() {
     return http(envelope("<n:orderPayResponse xmlns:n=\"http://DefaultNamespace\"><r>" +
                          std::string(16 * 1024 * 1024 - 64, 'x') + "</r></n:orderPayResponse>"));
 }
 
-// The process's peak resident memory, which resetPeak() sets back to the
-// present.
-double peakMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0;
+// The heap in use, what the engine allocates included (sampled, so a peak
+// shorter than the sampling interval may be missed).
+double heapMegabytes() {
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
-void resetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+// The highest heap use while it lives, sampled every 100 microseconds.
+class HeapPeak {
+public:
+    HeapPeak() : base_(heapMegabytes()), peak_(base_) {
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                peak_ = std::max(peak_.load(), heapMegabytes());
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+        });
+    }
+    // The rise over the heap in use at the start.
+    double rise() {
+        stop_ = true;
+        thread_.join();
+        return std::max(peak_.load(), heapMegabytes()) - base_;
+    }
+
+private:
+    double base_;
+    std::atomic<double> peak_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 void BM_HostileReply(benchmark::State& state, const std::function<std::string()>& make,
                      bool price) {
@@ -137,15 +196,14 @@ void BM_HostileReply(benchmark::State& state, const std::function<std::string()>
     for (auto _ : state) {
         state.PauseTiming();
         stub.scriptRaw(reply);
-        resetPeak();
-        const double before = peakMegabytes();
+        HeapPeak peak;
         state.ResumeTiming();
         std::string text;
         const int rc = price
                            ? callGetPrintPrice(&serviceContext, endpoint.c_str(), nullptr, text)
                            : callOrderPay(&serviceContext, endpoint.c_str(), nullptr, "u", 1, text);
         state.PauseTiming();
-        rise = std::max(rise, peakMegabytes() - before);
+        rise = std::max(rise, peak.rise());
         failed += rc != 0;
         state.ResumeTiming();
     }
@@ -155,18 +213,32 @@ void BM_HostileReply(benchmark::State& state, const std::function<std::string()>
     releaseServiceContext();
 }
 
+std::string orderBeginFlood() {
+    return elementFlood("<orderBegin/>", 2400000);
+}
+
+std::string stringFlood() {
+    return elementFlood("<xsd:string/>", 2400000);
+}
+
 } // namespace
 
-BENCHMARK_CAPTURE(BM_HostileReply, hidden_href_chain_4000, hiddenChain, true);
-BENCHMARK_CAPTURE(BM_HostileReply, hidden_attributes_100000, hiddenAttributes, false);
+BENCHMARK_CAPTURE(BM_HostileReply, hidden_href_chain_4000, hiddenChain, true)->Iterations(3);
+BENCHMARK_CAPTURE(BM_HostileReply, hidden_attributes_100000, hiddenAttributes, false)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_HostileReply, order_begin_flood_2_4M, orderBeginFlood, false)->Iterations(3);
+BENCHMARK_CAPTURE(BM_HostileReply, string_flood_2_4M, stringFlood, false)->Iterations(3);
+BENCHMARK_CAPTURE(BM_HostileReply, names_then_elements_7_8M, namesThenElements, false)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_HostileReply, mime_parts_3M, mimeParts, false)->Iterations(3);
+BENCHMARK_CAPTURE(BM_HostileReply, dime_records_2_6M, dimeRecords, false)->Iterations(3);
 BENCHMARK_CAPTURE(
-    BM_HostileReply, order_begin_flood_2_4M, [] { return elementFlood("<orderBegin/>", 2400000); },
-    false);
+    BM_HostileReply, at_every_bound, [] { return atEveryBound(4); }, true)
+    ->Iterations(3);
 BENCHMARK_CAPTURE(
-    BM_HostileReply, string_flood_2_4M, [] { return elementFlood("<xsd:string/>", 2400000); },
-    false);
-BENCHMARK_CAPTURE(BM_HostileReply, names_then_elements_7_8M, namesThenElements, false);
-BENCHMARK_CAPTURE(BM_HostileReply, mime_parts_3M, mimeParts, false);
-BENCHMARK_CAPTURE(BM_HostileReply, dime_records_2_6M, dimeRecords, false);
-BENCHMARK_CAPTURE(BM_HostileReply, table_3500_areas, largeTable, false);
-BENCHMARK_CAPTURE(BM_HostileReply, text_16MB, longText, false);
+    BM_HostileReply, at_every_bound_but_one_reference, [] { return atEveryBound(1); }, true)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_HostileReply, table_3500_areas, largeTable, false)->Iterations(3);
+BENCHMARK_CAPTURE(BM_HostileReply, blanks_and_comments_30MB, blanksAndComments, false)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_HostileReply, text_16MB, longText, false)->Iterations(3);

@@ -400,7 +400,7 @@ void StubServer::handle(int fd) {
         held_.push_back(fd);
         return;
     }
-    const std::string response = reply == Reply::Raw ? raw : respond(request, reply);
+    const std::string response = reply == Reply::Raw ? std::move(raw) : respond(request, reply);
     if (reply == Reply::DropMidReply) {
         const size_t bodyStart = response.find("\r\n\r\n") + 4;
         sendAll(fd, response.data(), bodyStart + (response.size() - bodyStart) / 2);

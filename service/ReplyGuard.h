@@ -10,9 +10,14 @@
 // it markup the reader took for something else, the reply is refused:
 // - a processing instruction with '<' or '>' after a '?' (the engine ends
 //   it at the first '>' after its first '?'), also while it is unfinished;
-// - a Latin-1 reply whose text between two tags starts with the bytes of a
-//   UTF-8 byte order mark (there the engine switches to UTF-8, in which a
-//   lead byte swallows the '<' after it).
+// - a Latin-1 reply whose text after a tag starts with the bytes of a UTF-8
+//   byte order mark (where the engine looks for the next element it then
+//   switches to UTF-8, in which a lead byte swallows the '<' after it).
+// The engine reads a piece as soon as the parser has taken it, so it may
+// read the first pieces of an unfinished tag, comment or processing
+// instruction (16 KB at most) before the parser has seen its end; it reads
+// such a token as the parser does, but for the processing instruction
+// above, which is refused as it comes.
 // A Latin-1 reply is read by the engine as Latin-1 throughout, however the
 // declaration is spelt (see latin1()). After the envelope come only blanks
 // and comments; in a DIME reply the envelope is its first record, in a MIME

@@ -1,6 +1,7 @@
 #include "controls/SMyShape.h"
 
 #include "controls/Artwork.h"
+#include "platform/ElidedLabel.h"
 #include "platform/image/ImageOps.h"
 
 #include <QApplication>
@@ -63,7 +64,11 @@ void SMyShape::SetFileName(const QString& name) {
     opt.rect = check_->rect();
     const int room =
         check_->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, check_).width();
-    check_->setText(check_->fontMetrics().elidedText(name, Qt::ElideRight, std::max(0, room - 2)));
+    const QString shown =
+        check_->fontMetrics().elidedText(name, Qt::ElideRight, std::max(0, room - 2));
+    check_->setText(shown);
+    // The whole name, on the tile, wherever the pointer rests on it.
+    setToolTip(shown == name ? QString() : fx::plainToolTip(name));
 }
 
 bool SMyShape::GetCheck() const {

@@ -1,11 +1,14 @@
 #include "order/ListViewEx.h"
 
+#include "platform/ElidedItemDelegate.h"
+
 #include <QEvent>
 #include <QHeaderView>
 
 TListViewEx::TListViewEx(QWidget* parent) : QTreeWidget(parent) {
     setRootIsDecorated(false);
     setUniformRowHeights(true);
+    fx::ElidedItemDelegate::install(this);
     // A press on the header begins a drag of a divider; its release ends it.
     header()->viewport()->installEventFilter(this);
     connect(header(), &QHeaderView::sectionResized, this,

@@ -1,5 +1,7 @@
 #include "order/sFormPriceList.h"
 
+#include "platform/ElidedItemDelegate.h"
+
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
@@ -17,6 +19,7 @@ TFormPriceList::TFormPriceList() : fx::Form(nullptr, true) {
     setCaptionButtons(fx::CaptionButtons::Close);
     setClientSize(422, 229);
     bsSkinListView1 = new QTreeWidget(this);
+    fx::ElidedItemDelegate::install(bsSkinListView1);
     bsSkinListView1->setObjectName(QStringLiteral("bsSkinListView1"));
     bsSkinListView1->setGeometry(8, 8, 406, 180);
     bsSkinListView1->setRootIsDecorated(false);

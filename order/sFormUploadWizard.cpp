@@ -13,6 +13,7 @@
 #include "order/sFormPrice.h"
 #include "order/sFormUploadStatus.h"
 #include "platform/Dialogs.h"
+#include "platform/ElidedItemDelegate.h"
 #include "platform/Exception.h"
 #include "platform/Shell.h"
 #include "platform/SkinControls.h"
@@ -63,6 +64,8 @@ QTreeWidget* reportList(QWidget* parent, const QString& name, const QStringList&
     // Rows are shown, never edited.
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->setHeaderLabels(columns);
+    // A style or remark wider than its column ends in "…": shown whole on hover.
+    fx::ElidedItemDelegate::install(v);
     for (int i = 0; i < widths.size(); ++i)
         v->setColumnWidth(i, widths[i]);
     return v;

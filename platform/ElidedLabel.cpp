@@ -3,9 +3,15 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QTextDocument>
 #include <QToolTip>
 
 namespace fx {
+
+QString plainToolTip(const QString& text) {
+    // A tool tip takes any text that might be markup as markup.
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text;
+}
 
 ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
@@ -19,7 +25,8 @@ bool ElidedLabel::event(QEvent* e) {
     // Only a shortened name needs its tool tip; one set on purpose wins.
     if (e->type() == QEvent::ToolTip && toolTip().isEmpty()) {
         if (shownText() != text())
-            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), text(), this);
+            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), plainToolTip(text()),
+                               this);
         else
             QToolTip::hideText();
         return true;

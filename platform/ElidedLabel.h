@@ -19,4 +19,8 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 };
 
+// A shortened text's tool tip: the whole text, shown as plain text even when
+// it looks like markup (a file name or a service's text may).
+QString plainToolTip(const QString& text);
+
 } // namespace fx

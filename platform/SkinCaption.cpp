@@ -1,6 +1,7 @@
 #include "platform/SkinCaption.h"
 
 #include "platform/Form.h"
+#include "platform/WaitingWindow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,7 +50,8 @@ SkinCaption::SkinCaption(QWidget* window) : QWidget(window), buttons_(CaptionBut
     // still decides.
     QObject::connect(minimize_, &QToolButton::clicked, this,
                      [this] { this->window()->showMinimized(); });
-    QObject::connect(close_, &QToolButton::clicked, this, [this] { this->window()->close(); });
+    QObject::connect(close_, &QToolButton::clicked, this,
+                     [this] { closeAsCustomer(this->window()); });
     setButtons(CaptionButtons::SystemMenu);
 }
 
@@ -83,7 +85,7 @@ void SkinCaption::showSystemMenu() {
     menu.setObjectName(QStringLiteral("SkinSystemMenu"));
     if (buttons_ == CaptionButtons::SystemMenuMinimize)
         menu.addAction(QStringLiteral("最小化(&N)"), w, [w] { w->showMinimized(); });
-    menu.addAction(QStringLiteral("关闭(&C)"), w, [w] { w->close(); });
+    menu.addAction(QStringLiteral("关闭(&C)"), w, [w] { closeAsCustomer(w); });
     menu.exec(mapToGlobal(QPoint(0, height())));
 }
 

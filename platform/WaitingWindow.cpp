@@ -5,9 +5,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
+
+#include <utility>
 
 namespace fx {
 
@@ -33,7 +36,6 @@ bool isInput(QEvent::Type type) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
     case QEvent::InputMethod:
     case QEvent::ContextMenu:
     case QEvent::TouchBegin:
@@ -52,7 +54,26 @@ bool isInput(QEvent::Type type) {
     }
 }
 
+// The window closeAsCustomer is closing, for the length of that close.
+QWidget* customerClosing = nullptr;
+
+// The customer's close reaches the widget as a spontaneous event (the window
+// manager's, Alt+F4) or through closeAsCustomer. QWidget::close() also goes
+// through the native window, whose own close event is then spontaneous too:
+// only the widget's tells the two apart.
+bool isCustomersClose(const QWidget* window, const QEvent* event) {
+    return event->spontaneous() || customerClosing == window;
+}
+
 } // namespace
+
+void closeAsCustomer(QWidget* window) {
+    if (!window)
+        return;
+    QWidget* const outer = std::exchange(customerClosing, window);
+    window->close();
+    customerClosing = outer;
+}
 
 WaitingWindow::WaitingWindow(QWidget* window, std::function<void()> onCloseRequest)
     : onCloseRequest_(std::move(onCloseRequest)) {
@@ -115,15 +136,31 @@ bool WaitingWindow::reachesFrame(const QObject* receiver, QEvent* event) {
 bool WaitingWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::Close) {
-        if (!window_ || (watched != window_ && watched != window_->windowHandle()))
+        if (!window_ || watched != window_ || !isCustomersClose(window_, event))
             return false;
         event->ignore();
         if (onCloseRequest_)
             onCloseRequest_();
         return true;
     }
+    if (type == QEvent::Shortcut) {
+        // A shortcut event goes to the shortcut or action, not to a window:
+        // it is the customer's when the keys that made it went to this one.
+        // One whose keys began before the wait gets here without the
+        // override below.
+        if (!aimsAtWindow(QGuiApplication::focusWindow()))
+            return false;
+        event->ignore();
+        return true;
+    }
     if (!isInput(type) || !aimsAtWindow(watched))
         return false;
+    if (type == QEvent::ShortcutOverride) {
+        // Taken: the shortcut map then leaves the keys alone, and they come
+        // as key presses, which are dropped like any other.
+        event->accept();
+        return true;
+    }
     if (isPointerButton(type) && reachesFrame(watched, event))
         return false;
     event->ignore();

@@ -11,12 +11,15 @@ namespace fx {
 // A window that waits for work done elsewhere (a service call on a worker
 // thread). For as long as an instance lives, what the customer does to that
 // window or its controls is dropped, never held back for later: clicks,
-// pointer moves, keys, the wheel, shortcuts, context menus, touch and tablet
-// input, drops, and requests to close it (its close box, the window manager's
-// close). A dropped close request is reported to onCloseRequest, when one is
-// given, so that the waiting code can decide what it means; the callback must
-// not close the window itself. Painting, timers and posted messages go on,
-// and other windows (a message box, a popup) are left alone.
+// pointer moves, keys, the wheel, shortcuts and the actions they would
+// trigger, context menus, touch and tablet input, drops, and requests to
+// close it (its close box, the window manager's close, Alt+F4). A dropped
+// close request is reported to onCloseRequest, when one is given, so that
+// the waiting code can decide what it means; the callback must not close the
+// window itself. A close the program makes itself (close() from code, a
+// posted close) is not the customer's: it closes the window as it would
+// without the wait. Painting, timers and posted messages go on, and other
+// windows (a message box, a popup) are left alone.
 //
 // The skin's caption bar stays what the window manager's frame stays: it
 // moves the window, minimises it, and its close box asks to close (which the
@@ -42,5 +45,11 @@ private:
     std::function<void()> onCloseRequest_;
     bool framePressed_ = false; // a button went down on the caption bar
 };
+
+// Closes window as the customer asked for it, the way the window manager's
+// close arrives: a wait takes it for the customer's request, not for a close
+// of the program's own. For the controls that stand for the window manager's
+// (the skin's close box).
+void closeAsCustomer(QWidget* window);
 
 } // namespace fx

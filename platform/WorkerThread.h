@@ -36,10 +36,10 @@ public:
     // From the user-interface thread: waits for the end of the worker while
     // posted and sent messages, timers and painting are still handled. The
     // waiting window (nullptr: the active modal or active window) takes no
-    // input meanwhile: the customer's input to it is dropped, not delivered
-    // when the wait ends, and a request to close it goes to onCloseRequest
-    // (see WaitingWindow). Answers at once when the worker has already
-    // finished.
+    // input meanwhile: the customer's input to it, shortcuts included, is
+    // dropped, not delivered when the wait ends, and the customer's request
+    // to close it goes to onCloseRequest (see WaitingWindow). Answers at once
+    // when the worker has already finished.
     void waitFor(QWidget* window = nullptr, std::function<void()> onCloseRequest = {});
 
     // An exception that escaped Execute(), if any.

@@ -156,13 +156,17 @@ void TFormMain::keepCheckedPhotos() {
 }
 
 void TFormMain::ImgBtn1Click() {
-    keepCheckedPhotos();
+    // The library changes only when a folder is loaded: a customer who closes
+    // the source dialog, or picks a folder that has gone meanwhile, keeps the
+    // photos, their places and the selection as they were. The load itself
+    // (the folder list's click) keeps the checked photos and frees the rest.
     FormImportPhoto->folderPath.clear();
     if (FormImportPhoto->showModal() != fx::mrOk)
         return;
-    curFolder = FormImportPhoto->folderPath;
-    if (!QFileInfo(curFolder).isDir())
+    const QString chosen = FormImportPhoto->folderPath;
+    if (!QFileInfo(chosen).isDir())
         return;
+    curFolder = chosen;
     // The list keeps every folder opened in this run, newest first; choosing
     // the new entry loads it.
     bsSkinComboBox1->insertItem(0, curFolder);

@@ -3,8 +3,13 @@
 #include "Mouse.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QHelpEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -121,6 +126,41 @@ TEST(SMyShape, ALongNameEndsInAnEllipsisInsideTheCheckBox) {
     opt.rect = box->rect();
     const QRect text = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, box);
     EXPECT_LE(box->fontMetrics().horizontalAdvance(shown), text.width());
+}
+
+// The pointer resting on the caption shows a shortened name whole, and a
+// name that fits without a tool tip.
+TEST(SMyShape, AShortenedNameShowsWholeAsTheTilesToolTip) {
+    QWidget window;
+    auto* tile = new SMyShape(&window);
+    tile->move(0, 0);
+    window.resize(200, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QPoint onCaption(tile->width() / 2, tile->height() - 10);
+    const auto hover = [tile, onCaption] {
+        QWidget* under = tile->childAt(onCaption);
+        QWidget* target = under ? under : tile;
+        const QPoint at = target->mapFrom(tile, onCaption);
+        QHelpEvent tip(QEvent::ToolTip, at, target->mapToGlobal(at));
+        QCoreApplication::sendEvent(target, &tip);
+    };
+    for (const QString& name : {QStringLiteral("风景_长城八达岭北四楼远眺.jpg"),
+                                QStringLiteral("<b>IMG_20230915_holiday</b>.jpg")}) {
+        SCOPED_TRACE(name.toStdString());
+        tile->SetFileName(name);
+        hover();
+        ASSERT_TRUE(QToolTip::isVisible());
+        // Shown as it is named, markup or not.
+        QTextDocument shown;
+        shown.setHtml(QToolTip::text());
+        EXPECT_EQ(shown.toPlainText(), name);
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    }
+    tile->SetFileName(QStringLiteral("a.jpg"));
+    hover();
+    EXPECT_FALSE(QToolTip::isVisible());
 }
 
 TEST(SMyShape, CheckedIsTheCheckBoxState) {

@@ -7,6 +7,7 @@
 #include "WizardFixture.h"
 #include "order/Prices.h"
 #include "order/sFormPay.h"
+#include "platform/WaitingWindow.h"
 #include "service/ServiceContext.h"
 
 #include <QApplication>
@@ -251,7 +252,7 @@ TEST_F(WizardGuardsTest, ClosingWhileACallWaitsEndsTheWizardAndAsksNothingMore) 
         QObject::connect(&closer, &QTimer::timeout, [&] {
             if (!sinceClose.isValid() && stub.requestCount() >= before + c.heldRequest) {
                 sinceClose.start();
-                wiz->close();
+                fx::closeAsCustomer(wiz);
             }
         });
         closer.start(5);
@@ -284,7 +285,7 @@ TEST_F(WizardGuardsTest, PaymentRefusesToCloseWhileItRunsAndShowsTheAnswer) {
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (!closed && stub.requestCount() >= 2) {
             closed = true;
-            pay.close();
+            fx::closeAsCustomer(&pay);
             stub.release();
         }
     });

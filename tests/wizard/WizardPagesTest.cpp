@@ -13,8 +13,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHelpEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -117,6 +120,32 @@ TEST_F(WizardPagesTest, SavedRegionIsPreselectedAndItsShippingListed) {
     wiz->hide();
     wiz->show();
     EXPECT_EQ(wiz->bsSkinComboBox1->count(), 1);
+}
+
+// A style wider than its column ends in "…" and shows whole where the
+// pointer rests on it; a cell that shows its text whole has no tool tip.
+TEST_F(WizardPagesTest, AShortenedShippingStyleShowsWholeOnHover) {
+    loginDirect();
+    ASSERT_EQ(page(), "4");
+    fillBeijingAddress();
+    ASSERT_EQ(shippingRows(), QStringList{"门店自取或挂号信"});
+    QTreeWidget* list = wiz->bsSkinListView1;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wiz));
+    const auto hover = [list](int column) {
+        const QRect cell = list->visualRect(list->model()->index(0, column));
+        QHelpEvent tip(QEvent::ToolTip, cell.center(),
+                       list->viewport()->mapToGlobal(cell.center()));
+        QCoreApplication::sendEvent(list->viewport(), &tip);
+    };
+    const QString style = QStringLiteral("门店自取或挂号信");
+    ASSERT_LT(list->columnWidth(0), list->fontMetrics().horizontalAdvance(style));
+    hover(0);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), style);
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    hover(1); // the fee, "￥0.00"
+    EXPECT_FALSE(QToolTip::isVisible());
 }
 
 TEST_F(WizardPagesTest, SavedProvinceMissingFromTheTableSelectsNothing) {

@@ -234,22 +234,56 @@ TEST_F(Import, SourceDialogOpensAtThePresetAndRemembersTheFolder) {
     EXPECT_EQ(FormMain->bsSkinComboBox1->itemText(1), folder);
 }
 
-TEST_F(Import, ClosingTheSourceDialogKeepsOnlyCheckedOffView) {
-    const QString a = makeFolder("A", {"a1.jpg", "a2.jpg"});
+// Closing the source dialog without a folder, or with one that has gone
+// since it was chosen, leaves the library as it stood: every tile in its
+// place, the selection and its preview, the folder and the folder list.
+TEST_F(Import, ASourceDialogEndedWithoutAFolderLeavesTheLibraryAsItWas) {
+    const QString a = makeFolder("A", {"a1.jpg", "a2.jpg", "a3.jpg"});
     loadFolder(a);
     tile("a2.jpg")->SetCheck(true);
-    // A cancelled chooser leaves the dialog open; then its frame closes it.
-    folderAccepted = false;
-    whenModal(FormImportPhoto, [] {
-        FormImportPhoto->ImgBtn2->OnClick(FormImportPhoto->ImgBtn2);
-        EXPECT_TRUE(FormImportPhoto->isModalShowing());
-        FormImportPhoto->close();
-    });
-    FormMain->ImgBtn1Click();
-    EXPECT_EQ(tileNames(), QStringList{"a2.jpg"});
-    EXPECT_EQ(tile("a2.jpg")->pos(), QPoint(-100, -100));
-    EXPECT_EQ(FormMain->curFolder, a);
-    EXPECT_EQ(FormMain->bsSkinComboBox1->count(), 1);
+    FormMain->ShowThumbnail(tile("a3.jpg"));
+    const QStringList names = tileNames();
+    QList<QPoint> places;
+    for (const QString& name : names)
+        places << tile(name)->pos();
+    ASSERT_FALSE(FormMain->ImageEnView1->image().isNull());
+
+    const QString gone = tmp.path() + "/gone";
+    const struct {
+        const char* name;
+        std::function<void()> customer;
+    } endings[] = {
+        // A cancelled chooser leaves the dialog open; then its frame closes it.
+        {"closed",
+         [this] {
+             folderAccepted = false;
+             FormImportPhoto->ImgBtn2->OnClick(FormImportPhoto->ImgBtn2);
+             EXPECT_TRUE(FormImportPhoto->isModalShowing());
+             FormImportPhoto->close();
+         }},
+        {"folder gone",
+         [this, gone] {
+             folderAccepted = true;
+             folderAnswer = gone;
+             FormImportPhoto->ImgBtn2->OnClick(FormImportPhoto->ImgBtn2);
+         }},
+    };
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        whenModal(FormImportPhoto, ending.customer);
+        FormMain->ImgBtn1Click();
+        EXPECT_FALSE(FormImportPhoto->isVisible());
+        EXPECT_EQ(tileNames(), names);
+        for (qsizetype i = 0; i < names.size(); ++i)
+            EXPECT_EQ(tile(names[i])->pos(), places[i]) << names[i].toStdString();
+        EXPECT_TRUE(tile("a2.jpg")->GetCheck());
+        EXPECT_EQ(FormMain->curPhoto, tile("a3.jpg"));
+        EXPECT_TRUE(tile("a3.jpg")->Selected);
+        EXPECT_FALSE(FormMain->ImageEnView1->image().isNull());
+        EXPECT_EQ(FormMain->curFolder, a);
+        EXPECT_EQ(FormMain->bsSkinComboBox1->count(), 1);
+        EXPECT_EQ(fx::IniFile(work + "/baseinfo.ini").readString("baseinfo", "lastpath"), "");
+    }
 }
 
 TEST_F(Import, LastPathIsOfferedAtTheNextStart) {

@@ -203,12 +203,31 @@ void ThumbnailNonJpegBefore(benchmark::State& state) {
     state.SetLabel(state.range(0) ? "TIFF" : "BMP");
 }
 
+// The shrink alone, which the decode hides in the two above.
+void ShrinkForTile(benchmark::State& state) {
+    const QImage& photo = photo12().picture;
+    for (auto _ : state) {
+        QImage thumb = fx::ImageOps::stretched(photo, QSize(72, 54));
+        benchmark::DoNotOptimize(thumb.constBits());
+    }
+}
+
+void ShrinkForTileBefore(benchmark::State& state) {
+    const QImage& photo = photo12().asAveraged;
+    for (auto _ : state) {
+        QImage thumb = fx::ImageOps::stretched(photo, QSize(72, 54));
+        benchmark::DoNotOptimize(thumb.constBits());
+    }
+}
+
 BENCHMARK(PreviewSliderStep)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(PreviewSliderStepBefore)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(PreviewRefit)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(PreviewRefitBefore)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(ThumbnailNonJpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(ThumbnailNonJpegBefore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(ShrinkForTile)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(ShrinkForTileBefore)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 BENCHMARK(LoadJpegFull)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(LoadJpegThumbnail72)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -41,6 +41,9 @@ CopyResult UploadCopy::save(const CopyRequest& request, Loaded loaded) {
         // The loaded file's parameters go on; prints are made from the best
         // JPEG, and "1 dpi" from some cameras would print at a silly size.
         params.jpegQuality = 100;
+        // Half-resolution colour, whatever the photo had: full colour makes
+        // a copy half as large again, against the service's size limit.
+        params.jpegSubsampling = fx::SaveParams().jpegSubsampling;
         if (params.dpiY == 1)
             params.dpiY = 96;
         if (params.dpiX == 1)

@@ -44,11 +44,17 @@ void ImageView::editImage(const std::function<void(QImage&)>& edit) {
     QImage picture = std::move(image_);
     image_ = QImage();
     cache_ = Cache();
+    const QSize before = picture.size();
     try {
         edit(picture);
     } catch (...) {
+        // An edit that gave up on the picture as it was keeps the selection.
+        const bool same = picture.size() == before;
         image_ = std::move(picture);
-        pictureChanged();
+        if (same)
+            update();
+        else
+            pictureChanged();
         throw;
     }
     image_ = std::move(picture);
@@ -245,12 +251,20 @@ void ImageView::clearUndo() {
 }
 
 const QImage& ImageView::rendered(const QRect& source, const QSize& target) {
-    if (cache_.imageKey == image_.cacheKey() && cache_.source == source &&
-        cache_.target == target && cache_.contrast == contrast_ && cache_.offsets == offsets_)
+    if (cache_.scaled.isNull() || cache_.imageKey != image_.cacheKey() || cache_.source != source ||
+        cache_.target != target) {
+        cache_ =
+            Cache{image_.cacheKey(), source, target, ImageOps::stretched(image_, source, target)};
+    } else if (!cache_.pixels.isNull() && cache_.contrast == contrast_ &&
+               cache_.offsets == offsets_) {
         return cache_.pixels;
-    QImage piece = ImageOps::stretched(image_, source, target);
-    ImageOps::adjust(piece, contrast_, offsets_[0], offsets_[1], offsets_[2]);
-    cache_ = Cache{image_.cacheKey(), source, target, contrast_, offsets_, std::move(piece)};
+    }
+    // Scaled first, then adjusted: the same as the adjusted photo scaled,
+    // within rounding, at the cost of the view's pixels only.
+    cache_.contrast = contrast_;
+    cache_.offsets = offsets_;
+    cache_.pixels =
+        ImageOps::adjusted(cache_.scaled, contrast_, offsets_[0], offsets_[1], offsets_[2]);
     return cache_.pixels;
 }
 

@@ -113,12 +113,14 @@ private:
     QScrollBar* hbar_ = nullptr;
     QScrollBar* vbar_ = nullptr;
 
-    // The last drawn piece: scaling a large photo again on every repaint
-    // would make selecting with the mouse sluggish.
+    // The last drawn piece, as scaled and as adjusted: scaling a large photo
+    // again on every repaint would make selecting with the mouse sluggish,
+    // and a slider step adjusts the scaled piece again, not the photo.
     struct Cache {
         qint64 imageKey = 0;
         QRect source;
         QSize target;
+        QImage scaled;
         int contrast = 0;
         std::array<int, 3> offsets{0, 0, 0};
         QImage pixels;

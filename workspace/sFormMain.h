@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -158,6 +159,10 @@ public:
 private:
     void keepCheckedPhotos();
     void rotateSelected(int angle);
+    // Runs an edit of the preview's picture; when it cannot get its memory
+    // the picture stays, the customer is told that the photo is unchanged
+    // (notDone), and false comes back.
+    bool editPreview(const std::function<void(QImage&)>& edit, const QString& notDone);
     void zoomPreview(bool in);
     void rotateChecked(int angle);
     void openAdjustment(int tab);

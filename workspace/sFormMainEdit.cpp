@@ -49,12 +49,26 @@ void TFormMain::saveEditedPhoto() {
     refreshInfoLine();
 }
 
+bool TFormMain::editPreview(const std::function<void(QImage&)>& edit, const QString& notDone) {
+    try {
+        ImageEnView1->editImage(edit);
+    } catch (const fx::Exception& e) {
+        fx::messageBox(this, e.message() + notDone, fx::MsgType::Information, fx::MsgButtons::Ok);
+        return false;
+    }
+    return true;
+}
+
 void TFormMain::rotateSelected(int angle) {
     if (!curPhoto || ImageEnView1->image().isNull() || refuseLossyEdit())
         return;
     // Turned within its memory where a turned copy would not fit beside it.
-    ImageEnView1->editImage(
-        [angle](QImage& picture) { picture = fx::ImageOps::rotated(std::move(picture), angle); });
+    if (!editPreview(
+            [angle](QImage& picture) {
+                picture = fx::ImageOps::rotated(std::move(picture), angle);
+            },
+            QStringLiteral("照片没有被旋转。")))
+        return;
     previewParams.resetOrientation();
     saveEditedPhoto();
 }
@@ -83,8 +97,10 @@ void TFormMain::ImgBtn12Click() {
             return;
         }
     }
-    ImageEnView1->editImage(
-        [&cut](QImage& picture) { picture = fx::ImageOps::cropped(std::move(picture), cut); });
+    if (!editPreview(
+            [&cut](QImage& picture) { picture = fx::ImageOps::cropped(std::move(picture), cut); },
+            QStringLiteral("照片没有被裁减。")))
+        return;
     ImageEnView1->update();
     saveEditedPhoto();
 }

@@ -1,8 +1,13 @@
 // Folder loading and editing costs on a 24-megapixel camera-sized JPEG,
-// generated at start into a scratch folder.
+// generated at start into a scratch folder; the preview's slider step and
+// re-fit and the tile of a non-JPEG picture on a 12-megapixel photo, each
+// beside the way it was done before (the photo shrunk whole again by the
+// area average, which served every 32-bit picture).
+#include "platform/ImageView.h"
 #include "platform/image/ImageIO.h"
 #include "platform/image/ImageOps.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -16,12 +21,12 @@ constexpr int Width = 6000;
 constexpr int Height = 4000;
 
 // Smooth shading with fine noise, so the JPEG is about as large as a camera's.
-QImage photoLike() {
-    QImage image(Width, Height, QImage::Format_RGB32);
+QImage photoLike(int width = Width, int height = Height) {
+    QImage image(width, height, QImage::Format_RGB32);
     unsigned seed = 1;
-    for (int y = 0; y < Height; ++y) {
+    for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < Width; ++x) {
+        for (int x = 0; x < width; ++x) {
             seed = seed * 1664525u + 1013904223u;
             const int noise = int(seed >> 28) - 8;
             const int r = 128 + int(90 * std::sin(x / 400.0)) + noise;
@@ -94,6 +99,136 @@ void RotateLeft(benchmark::State& state) {
     }
 }
 
+// The 12-megapixel photo of the preview and the tiles, and the same opaque
+// pixels as straight ARGB32: shrunk, that takes the area average, the way
+// every 32-bit picture was shrunk before.
+struct Photo12 {
+    QTemporaryDir dir;
+    QImage picture = photoLike(4000, 3000);
+    QImage asAveraged = picture.convertToFormat(QImage::Format_ARGB32);
+    QString bmp = dir.filePath("photo12mp.bmp");
+    QString tif = dir.filePath("photo12mp.tif");
+    Photo12() {
+        fx::ImageIO::save(picture, bmp);
+        fx::ImageIO::save(picture, tif);
+    }
+};
+
+Photo12& photo12() {
+    static Photo12 p;
+    return p;
+}
+
+constexpr QSize PreviewSize(640, 480);
+
+// The preview drawn as the screen would be: its paint event into a picture.
+void paint(fx::ImageView& view, QImage& screen) {
+    view.render(&screen);
+    benchmark::DoNotOptimize(screen.constBits());
+}
+
+// A brightness step with the adjustment window open: the preview adjusts the
+// shrunk picture it holds.
+void PreviewSliderStep(benchmark::State& state) {
+    fx::ImageView view;
+    view.resize(PreviewSize);
+    view.setImage(photo12().picture);
+    QImage screen(PreviewSize, QImage::Format_RGB32);
+    paint(view, screen);
+    int step = 0;
+    for (auto _ : state) {
+        view.setChannelOffset(0, ++step % 50);
+        paint(view, screen);
+    }
+}
+
+// The same step as it was: the whole photo averaged down again, then adjusted.
+void PreviewSliderStepBefore(benchmark::State& state) {
+    const QImage& photo = photo12().asAveraged;
+    const QSize fitted = photo.size().scaled(PreviewSize, Qt::KeepAspectRatio);
+    int step = 0;
+    for (auto _ : state) {
+        QImage piece = fx::ImageOps::stretched(photo, fitted);
+        fx::ImageOps::adjust(piece, 0, ++step % 50, 0, 0);
+        benchmark::DoNotOptimize(piece.constBits());
+    }
+}
+
+// The preview fitted again after the window was resized.
+void PreviewRefit(benchmark::State& state) {
+    fx::ImageView view;
+    view.setImage(photo12().picture);
+    QImage screen(PreviewSize, QImage::Format_RGB32);
+    int step = 0;
+    for (auto _ : state) {
+        view.resize(PreviewSize - QSize(++step % 2 * 40, 0));
+        paint(view, screen);
+    }
+}
+
+void PreviewRefitBefore(benchmark::State& state) {
+    const QImage& photo = photo12().asAveraged;
+    int step = 0;
+    for (auto _ : state) {
+        const QSize view = PreviewSize - QSize(++step % 2 * 40, 0);
+        QImage piece =
+            fx::ImageOps::stretched(photo, photo.size().scaled(view, Qt::KeepAspectRatio));
+        benchmark::DoNotOptimize(piece.constBits());
+    }
+}
+
+// A tile of a 12-megapixel BMP or TIFF.
+void ThumbnailNonJpeg(benchmark::State& state) {
+    const QString path = state.range(0) ? photo12().tif : photo12().bmp;
+    QSize full;
+    for (auto _ : state) {
+        QImage thumb = fx::ImageIO::loadThumbnail(path, 72, &full);
+        benchmark::DoNotOptimize(thumb.constBits());
+    }
+    state.SetLabel(state.range(0) ? "TIFF" : "BMP");
+}
+
+// As it was: decoded whole, then averaged down (the decode as today, the
+// shrink of its opaque pixels timed through the average).
+void ThumbnailNonJpegBefore(benchmark::State& state) {
+    const QString path = state.range(0) ? photo12().tif : photo12().bmp;
+    for (auto _ : state) {
+        QImage picture = fx::ImageIO::load(path);
+        state.PauseTiming();
+        picture = picture.convertToFormat(QImage::Format_ARGB32);
+        state.ResumeTiming();
+        QImage thumb = fx::ImageOps::stretched(picture, QSize(72, 54));
+        benchmark::DoNotOptimize(thumb.constBits());
+    }
+    state.SetLabel(state.range(0) ? "TIFF" : "BMP");
+}
+
+// The shrink alone, which the decode hides in the two above.
+void ShrinkForTile(benchmark::State& state) {
+    const QImage& photo = photo12().picture;
+    for (auto _ : state) {
+        QImage thumb = fx::ImageOps::stretched(photo, QSize(72, 54));
+        benchmark::DoNotOptimize(thumb.constBits());
+    }
+}
+
+void ShrinkForTileBefore(benchmark::State& state) {
+    const QImage& photo = photo12().asAveraged;
+    for (auto _ : state) {
+        QImage thumb = fx::ImageOps::stretched(photo, QSize(72, 54));
+        benchmark::DoNotOptimize(thumb.constBits());
+    }
+}
+
+BENCHMARK(PreviewSliderStep)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(PreviewSliderStepBefore)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(PreviewRefit)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(PreviewRefitBefore)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(ThumbnailNonJpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(ThumbnailNonJpegBefore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(ShrinkForTile)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(ShrinkForTileBefore)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 BENCHMARK(LoadJpegFull)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(LoadJpegThumbnail72)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(SaveJpegQuality100)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -101,4 +236,16 @@ BENCHMARK(RotateLeft)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The preview is a widget: the benchmarks run with an application object,
+// headless.
+int main(int argc, char** argv) {
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -99,6 +99,7 @@ bool Exif::dropThumbnail(QByteArray& exif) {
 }
 
 void SaveParams::resetOrientation() {
+    orientation = 1;
     Exif::setOrientation(exif, 1);
 }
 

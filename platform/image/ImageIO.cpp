@@ -71,6 +71,23 @@ QByteArray readPicture(const QString& path, ImageFormat* format) {
     return file.readRest(MaxFileBytes);
 }
 
+// Decoders hand back the pixels as stored; here, the one place for every
+// read, they are turned to stand as the file says they are seen, and what
+// is written back of them says so. fullSize, when given, follows the turn.
+QImage upright(QImage&& image, SaveParams& params, QSize* fullSize = nullptr) {
+    const int stored = params.orientation;
+    if (stored == 1)
+        return std::move(image);
+    if (fullSize && stored >= 5)
+        fullSize->transpose();
+    params.resetOrientation();
+    try {
+        return ImageOps::upright(std::move(image), stored);
+    } catch (const Exception&) {
+        throw codec::Told<EFOpenError>(fileErrorCause(ENOMEM));
+    }
+}
+
 struct Codec {
     ImageFormat format;
     QImage (*decode)(const QByteArray&, SaveParams*);
@@ -171,7 +188,7 @@ QImage ImageIO::decode(const QByteArray& data, ImageFormat format, SaveParams* p
     if (!codec)
         throw codec::Told<EFOpenError>(NotAPicture);
     SaveParams read;
-    QImage image = codec->decode(data, &read);
+    QImage image = upright(codec->decode(data, &read), read);
     image.setDotsPerMeterX(codec::dpmFromDpi(read.dpiX));
     image.setDotsPerMeterY(codec::dpmFromDpi(read.dpiY));
     if (params)
@@ -206,9 +223,11 @@ QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize)
     // decoded, so no decode holds a whole file.
     FileReader reader(path);
     const ImageFormat format = formatOfOpened(reader, path);
+    SaveParams read;
     if (format == ImageFormat::Jpeg)
         return decoding(path, [&] {
-            return codec::decodeJpeg(reader, nullptr, std::max(0, maxSide), fullSize);
+            QImage image = codec::decodeJpeg(reader, &read, std::max(0, maxSide), fullSize);
+            return upright(std::move(image), read, fullSize);
         });
     // Other formats are read whole and decoded at full size: such thumbnails
     // are made one at a time, so loads on every core hold at most one file.
@@ -218,10 +237,12 @@ QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize)
         QImage image = decode(data, format, nullptr);
         if (fullSize)
             *fullSize = image.size();
-        if (maxSide > 0 && qMax(image.width(), image.height()) > maxSide)
-            return ImageOps::stretched(image,
-                                       image.size().scaled(maxSide, maxSide, Qt::KeepAspectRatio));
-        return image;
+        if (maxSide <= 0 || qMax(image.width(), image.height()) <= maxSide)
+            return image;
+        // However thin the picture, its thumbnail keeps a pixel each way.
+        const QSize thumb =
+            image.size().scaled(maxSide, maxSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        return ImageOps::stretched(image, thumb);
     });
 }
 

@@ -15,8 +15,9 @@ namespace fx {
 // TIFF extra alpha samples). The encoders take any format; formats without
 // alpha (JPEG, BMP) get the picture composed onto white, as it would print.
 //
-// Pictures are taken as stored: the EXIF orientation is kept in SaveParams and
-// written back, but not applied to the pixels.
+// Pictures are read upright: a JPEG's EXIF orientation and a TIFF's own
+// orientation tag are applied to the pixels, and the EXIF block kept in
+// SaveParams then says 1, so what is written back stands as it was shown.
 
 enum class ImageFormat { Unknown, Bmp, Jpeg, Png, Tiff, Gif };
 
@@ -57,6 +58,11 @@ struct SaveParams {
     // and hand back the pixels in stored order; ImageIO turns the picture
     // upright in one place and sets this back to 1.
     int orientation = 1;
+
+    // How a JPEG samples its colour against its brightness: brightness
+    // samples for each colour sample across and down. 2 x 2 (4:2:0) is what
+    // libjpeg writes by default; 1 x 1 (4:4:4) keeps the colour whole.
+    QSize jpegSubsampling{2, 2};
 
     // After the pixels were turned, the stored orientation no longer applies.
     void resetOrientation();
@@ -99,12 +105,11 @@ public:
     // A small picture for a tile, decoding no more than needed: a JPEG is
     // decoded at 1/2, 1/4 or 1/8 scale, the smallest that keeps the larger
     // side at least maxSide; other formats are decoded and shrunk to maxSide
-    // on the larger side (ImageOps::stretched). A picture smaller than
-    // maxSide comes back whole.
-    // fullSize receives the picture's real size. Made on several threads at
-    // once, a JPEG is read as it is decoded; thumbnails that need a whole file
-    // or picture in memory (other formats, progressive or huge JPEGs) are
-    // made one at a time.
+    // on the larger side (ImageOps::stretched), keeping at least a pixel
+    // each way. A picture smaller than maxSide comes back whole. Upright as
+    // load() reads it; fullSize receives the upright picture's real size. Made on several threads
+    // at once, a JPEG is read as it is decoded; thumbnails that need a whole file or picture in
+    // memory (other formats, progressive or huge JPEGs) are made one at a time.
     static QImage loadThumbnail(const QString& path, int maxSide, QSize* fullSize = nullptr);
 
     // The same on bytes in memory (errors carry no file name).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -14,11 +15,14 @@ QImage working(const QImage& image) {
     return codec::to32Bit(image);
 }
 
+[[noreturn]] void failMemory(int width, int height) {
+    throw Exception(QStringLiteral("内存不足，放不下 %1 × %2 像素的图片。").arg(width).arg(height));
+}
+
 QImage blank(int width, int height, QImage::Format format) {
     QImage out(width, height, format);
     if (out.isNull() && width > 0 && height > 0)
-        throw Exception(
-            QStringLiteral("内存不足，放不下 %1 × %2 像素的图片。").arg(width).arg(height));
+        failMemory(width, height);
     return out;
 }
 
@@ -51,19 +55,16 @@ int quarterTurns(int degrees) {
 // alive: an edit that moved the pixels within their memory hands out its
 // result without a second picture. owner holds its memory alone, 32 bits a
 // pixel.
-QImage reshaped(QImage&& owner, int width, int height) {
-    const QImage::Format format = owner.format();
-    const int dpmX = owner.dotsPerMeterX(), dpmY = owner.dotsPerMeterY();
-    uchar* bits = owner.bits();
-    auto* keeper = new QImage(std::move(owner));
+QImage reshaped(std::unique_ptr<QImage> owner, int width, int height) {
+    const QImage::Format format = owner->format();
+    const int dpmX = owner->dotsPerMeterX(), dpmY = owner->dotsPerMeterY();
+    uchar* bits = owner->bits();
     QImage out(
         bits, width, height, qsizetype(width) * 4, format,
-        [](void* kept) { delete static_cast<QImage*>(kept); }, keeper);
-    if (out.isNull()) {
-        delete keeper;
-        throw Exception(
-            QStringLiteral("内存不足，放不下 %1 × %2 像素的图片。").arg(width).arg(height));
-    }
+        [](void* kept) { delete static_cast<QImage*>(kept); }, owner.get());
+    if (out.isNull())
+        failMemory(width, height);
+    owner.release(); // out frees it now
     out.setDotsPerMeterX(dpmX);
     out.setDotsPerMeterY(dpmY);
     return out;
@@ -297,16 +298,28 @@ QImage ImageOps::rotated(QImage&& image, int degrees) {
     const int quarter = quarterTurns(degrees);
     const bool own = image.isDetached();
     QImage src = working(image);
+    if (src.isNull() && !image.isNull())
+        failMemory(image.width(), image.height());
     const qint64 bytes = src.sizeInBytes();
     const int w = src.width(), h = src.height();
     if (!own || quarter == 0 || src.isNull() || ImageIO::fitsBeside(bytes, bytes) ||
         src.bytesPerLine() != qsizetype(w) * 4) {
+        // Made before the picture is let go: a turn without memory for its
+        // copy leaves the picture it was handed.
+        QImage out = rotated(src, degrees);
         image = QImage();
-        return rotated(src, degrees);
+        return out;
     }
+    // Everything the turn needs besides the pixels is had before the first
+    // pixel moves, so a turn that cannot start leaves the picture as it was.
     Visited visited;
-    if (quarter != 2 && w != h)
-        visited.resize((size_t(w) * size_t(h) + 63) / 64);
+    auto keeper = std::make_unique<QImage>();
+    try {
+        if (quarter != 2 && w != h)
+            visited.resize((size_t(w) * size_t(h) + 63) / 64);
+    } catch (const std::bad_alloc&) {
+        failMemory(w, h);
+    }
     image = QImage(); // the memory is src's alone from here
     auto* p = reinterpret_cast<QRgb*>(src.bits());
     if (quarter == 2) {
@@ -325,32 +338,62 @@ QImage ImageOps::rotated(QImage&& image, int degrees) {
         for (int y = 0; y < w; ++y)
             std::reverse(p + qsizetype(y) * h, p + qsizetype(y + 1) * h);
     const int dpmX = src.dotsPerMeterX(), dpmY = src.dotsPerMeterY();
-    QImage out = reshaped(std::move(src), h, w);
+    *keeper = std::move(src);
+    QImage out = reshaped(std::move(keeper), h, w);
     out.setDotsPerMeterX(dpmY);
     out.setDotsPerMeterY(dpmX);
     return out;
 }
 
 QImage ImageOps::cropped(QImage&& image, const QRect& rect) {
-    const bool own = image.isDetached();
-    QImage src = std::move(image);
-    image = QImage();
-    const QRect r = rect & src.rect();
-    if (r.isEmpty())
+    const QRect r = rect & image.rect();
+    if (r.isEmpty()) {
+        image = QImage();
         return QImage();
-    if (r == src.rect())
-        return src;
-    const qint64 cut = qint64(r.width()) * r.height() * (src.depth() / 8);
-    if (!own || !codec::plain32(src.format()) || ImageIO::fitsBeside(src.sizeInBytes(), cut))
-        return src.copy(r);
+    }
+    if (r == image.rect())
+        return std::exchange(image, QImage());
+    const bool own = image.isDetached();
+    const qint64 cut = qint64(r.width()) * r.height() * (image.depth() / 8);
+    if (!own || !codec::plain32(image.format()) || ImageIO::fitsBeside(image.sizeInBytes(), cut)) {
+        // Made before the picture is let go, as a turn's copy is.
+        QImage out = image.copy(r);
+        if (out.isNull())
+            failMemory(r.width(), r.height());
+        image = QImage();
+        return out;
+    }
+    auto keeper = std::make_unique<QImage>();
+    *keeper = std::exchange(image, QImage());
     // Row by row to the front of the memory: each row moves to no later
     // place than it had, so none is overwritten before it has moved.
-    uchar* base = src.bits();
-    const qsizetype stride = src.bytesPerLine(), length = qsizetype(r.width()) * 4;
+    uchar* base = keeper->bits();
+    const qsizetype stride = keeper->bytesPerLine(), length = qsizetype(r.width()) * 4;
     for (int y = 0; y < r.height(); ++y)
         std::memmove(base + y * length, base + (r.y() + y) * stride + qsizetype(r.x()) * 4,
                      size_t(length));
-    return reshaped(std::move(src), r.width(), r.height());
+    return reshaped(std::move(keeper), r.width(), r.height());
+}
+
+QImage ImageOps::upright(QImage&& image, int orientation) {
+    // As EXIF and TIFF number them: 2 and 4 mirrored, 3 upside down, 6 and 8
+    // lying on a side, 5 and 7 both; each undone by a turn, then a mirror.
+    constexpr struct {
+        int degrees;
+        bool mirrorX, mirrorY;
+    } Undo[9] = {{0, false, false},   {0, false, false},  {0, true, false},
+                 {180, false, false}, {0, false, true},   {-90, true, false},
+                 {-90, false, false}, {-90, false, true}, {90, false, false}};
+    const auto& undo = Undo[orientation >= 1 && orientation <= 8 ? orientation : 1];
+    QImage out = undo.degrees ? rotated(std::move(image), undo.degrees) : std::move(image);
+    image = QImage();
+    if (undo.mirrorX || undo.mirrorY) {
+        const QSize size = out.size();
+        out.mirror(undo.mirrorX, undo.mirrorY); // within its memory, unless shared
+        if (out.isNull())
+            failMemory(size.width(), size.height());
+    }
+    return out;
 }
 
 QImage ImageOps::stretched(const QImage& image, QSize size) {
@@ -361,14 +404,22 @@ QImage ImageOps::stretched(const QImage& image, const QRect& part, QSize size) {
     const QRect from = part & image.rect();
     if (image.isNull() || size.isEmpty() || from.isEmpty())
         return QImage();
-    const QImage whole = from == image.rect() ? image : QImage();
+    const bool whole = from == image.rect();
     if (size == from.size())
-        return whole.isNull() ? image.copy(from) : whole;
+        return whole ? image : image.copy(from);
+    // Qt's smooth scaling first makes a premultiplied copy of a picture with
+    // straight alpha; such a picture made smaller is averaged where it lies.
     if (size.width() <= from.width() && size.height() <= from.height() &&
-        codec::plain32(image.format()))
+        image.format() == QImage::Format_ARGB32)
         return averaged(image, from, size);
-    return (whole.isNull() ? image.copy(from) : whole)
-        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // A part of a 32-bit picture is scaled from where it lies, not copied out.
+    const QImage source =
+        whole ? image
+        : codec::plain32(image.format())
+            ? QImage(image.constScanLine(from.y()) + qsizetype(from.x()) * 4, from.width(),
+                     from.height(), image.bytesPerLine(), image.format())
+            : image.copy(from);
+    return source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void ImageOps::fill(QImage& image, const QColor& colour) {

@@ -17,12 +17,17 @@ public:
     static QImage rotated(const QImage& image, int degrees);
     // The same, handed the picture to keep: where its memory is its own and
     // a turned copy would not fit beside it (ImageIO::fitsBeside), it is
-    // turned within that memory. image is left null, unless this throws.
+    // turned within that memory. image is left null, unless this throws:
+    // without the memory for the turn (fx::Exception) it keeps the picture.
     static QImage rotated(QImage&& image, int degrees);
     // The part of the picture inside rect (clipped to it), handed the picture
     // to keep: cut within its memory where a copy would not fit beside it.
-    // image is left null.
+    // image is left null, unless this throws as rotated does.
     static QImage cropped(QImage&& image, const QRect& rect);
+    // A picture stored as the EXIF or TIFF orientation tag says (1..8; other
+    // values count as 1) turned and mirrored to stand upright, handed over as
+    // to rotated(): within its memory where a copy would not fit beside it.
+    static QImage upright(QImage&& image, int orientation);
 
     // Contrast around mid-grey, amount -100..100 (clamped):
     //   v' = 128 + (v - 128) * f,  f = 1 + amount / 100      for amount <= 0
@@ -49,11 +54,11 @@ public:
     // A new picture of that size and format filled with the colour.
     static QImage created(QSize size, const QColor& fill,
                           QImage::Format format = QImage::Format_RGB32);
-    // Resampled to exactly that size (smooth). A picture made smaller both
-    // ways (a thumbnail, a fitted preview) is averaged over the area each new
-    // pixel covers, transparency weighing each colour as when drawn, read
-    // where it lies: no converted or premultiplied copy of a large picture
-    // is made. Sides made larger go through Qt's smooth scaling.
+    // Resampled to exactly that size by Qt's smooth scaling. A picture with
+    // straight alpha (ARGB32) made smaller both ways (a thumbnail, a fitted
+    // preview) is instead averaged over the area each new pixel covers,
+    // transparency weighing each colour as when drawn, read where it lies:
+    // no premultiplied copy of a large picture is made.
     static QImage stretched(const QImage& image, QSize size);
     // The part of the picture inside `part` (within it) so resampled.
     static QImage stretched(const QImage& image, const QRect& part, QSize size);

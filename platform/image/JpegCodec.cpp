@@ -7,6 +7,7 @@
 // which the jump never crosses.
 #include "platform/Exception.h"
 #include "platform/FileReader.h"
+#include "platform/image/Exif.h"
 #include "platform/image/ImageCodecs.h"
 #include <algorithm>
 #include <climits>
@@ -41,6 +42,8 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    // Set once the header up to the first scan is read.
+    bool inScans = false;
 };
 
 [[noreturn]] void failJpeg(j_common_ptr info) {
@@ -53,7 +56,9 @@ struct ErrorManager {
 // missing before a marker) and fills what it could not read with grey; such a
 // photo must not pass for a good one (an edit would save it over the file, an
 // order would print it). Warnings about markers that leave the pixels whole
-// stay warnings.
+// stay warnings, and so do stray bytes among the header's markers (a marker
+// length one off, padding some writers leave): libjpeg skips them to the next
+// marker and no picture data is lost. Among the scans they mean damage.
 void messageJpeg(j_common_ptr info, int level) {
     if (level >= 0)
         return; // trace messages
@@ -62,9 +67,14 @@ void messageJpeg(j_common_ptr info, int level) {
     case JWRN_JFIF_MAJOR:
     case JWRN_BOGUS_ICC:
         return;
+    case JWRN_EXTRANEOUS_DATA:
+        if (!reinterpret_cast<ErrorManager*>(info->err)->inScans)
+            return;
+        break;
     default:
-        failJpeg(info);
+        break;
     }
+    failJpeg(info);
 }
 
 void initErrors(ErrorManager& err, jpeg_error_mgr** slot) {
@@ -178,6 +188,7 @@ bool readHeader(Decoder& d, const Input& in, bool wantMarkers) {
         std::strcpy(d.err.message, "The file holds no picture.");
         return false;
     }
+    d.err.inScans = true;
     if (wantMarkers && !jpeg_read_icc_profile(&d.info, &d.icc, &d.iccLength))
         d.iccLength = 0;
     return true;
@@ -288,6 +299,27 @@ int estimateQuality(const jpeg_decompress_struct& info) {
     return best;
 }
 
+// Colour sampled as libjpeg can write it again: brightness samples for each
+// colour sample, both colour components alike. Anything else (grey, CMYK,
+// odd factors) is written as libjpeg's default.
+bool writableSubsampling(QSize s) {
+    return s.width() >= 1 && s.height() >= 1 && s.width() <= MAX_SAMP_FACTOR &&
+           s.height() <= MAX_SAMP_FACTOR && s.width() * s.height() + 2 <= C_MAX_BLOCKS_IN_MCU;
+}
+
+QSize subsamplingOf(const jpeg_decompress_struct& info) {
+    const QSize fallback = SaveParams().jpegSubsampling;
+    if (info.num_components != 3 || info.jpeg_color_space != JCS_YCbCr)
+        return fallback;
+    const jpeg_component_info* c = info.comp_info;
+    if (c[1].h_samp_factor != c[2].h_samp_factor || c[1].v_samp_factor != c[2].v_samp_factor ||
+        c[0].h_samp_factor % c[1].h_samp_factor != 0 ||
+        c[0].v_samp_factor % c[1].v_samp_factor != 0)
+        return fallback;
+    const QSize s(c[0].h_samp_factor / c[1].h_samp_factor, c[0].v_samp_factor / c[1].v_samp_factor);
+    return writableSubsampling(s) ? s : fallback;
+}
+
 void readParams(const Decoder& d, SaveParams* params) {
     params->jpegQuality = estimateQuality(d.info);
     if (d.info.saw_JFIF_marker && d.info.X_density > 0 && d.info.Y_density > 0) {
@@ -319,6 +351,8 @@ void readParams(const Decoder& d, SaveParams* params) {
     }
     if (d.icc && d.iccLength > 0)
         params->iccProfile = QByteArray(reinterpret_cast<const char*>(d.icc), d.iccLength);
+    params->orientation = std::max(1, Exif::orientation(params->exif));
+    params->jpegSubsampling = subsamplingOf(d.info);
 }
 
 struct Encoder {
@@ -403,6 +437,7 @@ struct EncodeJob {
     Rows* rows;
     qint64 heldBytes; // the picture the rows come from, held throughout
     int quality, dpiX, dpiY;
+    QSize subsampling;
     const unsigned char* exif; // with its preamble
     unsigned int exifSize;
     const unsigned char* icc;
@@ -425,9 +460,13 @@ bool compress(Encoder& e, const EncodeJob& job, SinkDestination& destination, Si
     e.info.input_components = 4;
     e.info.in_color_space = QtPixelSpace;
     jpeg_set_defaults(&e.info);
-    // libjpeg's usual half-resolution colour even at quality 100: full colour
-    // makes upload copies half as large again, against the upload size limit.
     jpeg_set_quality(&e.info, job.quality, TRUE);
+    // Colour sampled as the photo came: a full-colour original would lose
+    // half its colour at every edit otherwise.
+    e.info.comp_info[0].h_samp_factor = job.subsampling.width();
+    e.info.comp_info[0].v_samp_factor = job.subsampling.height();
+    for (int i = 1; i < 3; ++i)
+        e.info.comp_info[i].h_samp_factor = e.info.comp_info[i].v_samp_factor = 1;
     // Optimised tables make the copies the customer waits to upload smaller;
     // a picture too large to hold its coefficients beside it takes the
     // standard tables, which libjpeg writes as it goes.
@@ -543,6 +582,8 @@ void encodeJpeg(const Picture& picture, const SaveParams& params, Sink& sink) {
                         std::clamp(params.jpegQuality, 1, 100),
                         std::clamp(params.dpiX, 0, 65535),
                         std::clamp(params.dpiY, 0, 65535),
+                        writableSubsampling(params.jpegSubsampling) ? params.jpegSubsampling
+                                                                    : SaveParams().jpegSubsampling,
                         reinterpret_cast<const unsigned char*>(exif.constData()),
                         unsigned(exif.size()),
                         reinterpret_cast<const unsigned char*>(params.iccProfile.constData()),

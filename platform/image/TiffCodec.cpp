@@ -237,7 +237,14 @@ QImage decodeTiff(const QByteArray& data, SaveParams* params) {
     if (image.bytesPerLine() != qsizetype(width) * 4)
         throw EFOpenError(QStringLiteral("Unexpected picture layout."));
     auto* raster = reinterpret_cast<uint32_t*>(image.bits());
-    if (!TIFFReadRGBAImageOriented(tif, width, height, raster, ORIENTATION_TOPLEFT, 1))
+    // Asked for the file's own orientation, libtiff hands the rows over as
+    // stored; ImageIO stands the picture upright (libtiff would only flip
+    // it, which leaves 5 to 8 lying on a side).
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+    if (orientation < ORIENTATION_TOPLEFT || orientation > ORIENTATION_LEFTBOT)
+        orientation = ORIENTATION_TOPLEFT;
+    if (!TIFFReadRGBAImageOriented(tif, width, height, raster, orientation, 1))
         throw EFOpenError(handle.reason("The picture data is damaged."));
     const qsizetype count = qsizetype(width) * height;
     for (qsizetype i = 0; i < count; ++i) {
@@ -248,6 +255,7 @@ QImage decodeTiff(const QByteArray& data, SaveParams* params) {
     if (alpha)
         image.convertTo(QImage::Format_ARGB32);
     if (params) {
+        params->orientation = orientation;
         readParams(tif, params);
         params->frameCount = 1 + pagesAfterCurrent(tif);
     }

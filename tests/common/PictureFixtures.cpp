@@ -62,6 +62,24 @@ void writeTiff(const QString& path, int pages, int bits) {
     TIFFClose(tif);
 }
 
+void writeOrientedTiff(const QString& path, const QImage& stored, int orientation) {
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!tif)
+        throw std::runtime_error("cannot write the TIFF fixture");
+    const QImage rgb = stored.convertToFormat(QImage::Format_RGB888);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(rgb.width()));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(rgb.height()));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_ORIENTATION, uint16_t(orientation));
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(2));
+    for (int y = 0; y < rgb.height(); ++y)
+        TIFFWriteScanline(tif, const_cast<uchar*>(rgb.constScanLine(y)), uint32_t(y), 0);
+    TIFFClose(tif);
+}
+
 void writePng16(const QString& path) {
     QImage image(8, 6, QImage::Format_RGBX64);
     image.fill(QColor::fromRgba64(40000, 20000, 60000));

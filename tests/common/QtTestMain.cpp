@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// A failed allocation gives null, as the C library's does, rather than ending
+// the process: the tests of running out of memory see what customers' machines do.
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+#endif
+
 // One application object for the whole test binary: widgets, timers and
 // queued events all need it, and Qt allows only one per process.
 int main(int argc, char** argv) {

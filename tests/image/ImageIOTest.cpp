@@ -251,12 +251,14 @@ TEST(ImageIO, ExifAndIccSurviveASave) {
         const QString path = dir.file(QStringLiteral("meta.%1").arg(ext));
         ImageIO::save(sample(), path, params);
         SaveParams read;
-        ImageIO::load(path, &read);
+        const QImage back = ImageIO::load(path, &read);
         EXPECT_EQ(read.iccProfile, icc) << ext;
-        if (QByteArray(ext) != "tif") {
-            EXPECT_EQ(read.exif, params.exif) << ext;
-            EXPECT_EQ(Exif::orientation(read.exif), 6) << ext;
-        }
+        // A JPEG is read upright, its block saying so; a PNG's EXIF is kept
+        // as it came.
+        const bool jpeg = QByteArray(ext) == "jpg";
+        EXPECT_EQ(back.size(), jpeg ? sample().size().transposed() : sample().size()) << ext;
+        if (QByteArray(ext) != "tif")
+            EXPECT_EQ(read.exif, exifBlock(jpeg ? 1 : 6)) << ext;
     }
 }
 
@@ -291,8 +293,8 @@ TEST(ImageIO, EmbeddedExifPreviewIsDroppedOnSave) {
     ImageIO::load(dir.file("thumb.jpg"), &read);
     ASSERT_EQ(read.exif.size(), exif.size());
     EXPECT_EQ(read.exif.mid(nextIfd, 4), QByteArray(4, '\0'));
-    EXPECT_EQ(Exif::orientation(read.exif), 3);
-    EXPECT_EQ(params.exif, exif); // the caller's copy is left alone
+    EXPECT_EQ(Exif::orientation(read.exif), 1); // read upright
+    EXPECT_EQ(params.exif, exif);               // the caller's copy is left alone
 }
 
 TEST(ImageIO, TiffCompressionIsReadAndWritten) {

@@ -1,11 +1,13 @@
 // Pixel operations: turns, cuts, contrast, intensity, rectangle copies, resampling.
 #include "platform/image/ImageOps.h"
 #include "ImageTestUtil.h"
+#include "common/MemoryFull.h"
 #include "platform/Exception.h"
 #include "platform/image/ImageIO.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -251,22 +253,30 @@ TEST(ImageOps, LargePicturesTurnAndCutInPlace) {
         return ::testing::AssertionSuccess();
     };
 
+    // Each result lies in the memory the picture had: a copy, even one that
+    // placed every pixel right, would lie elsewhere while both were held.
+    const uchar* const memory = picture.constBits();
     QImage left = ImageOps::rotated(std::move(picture), 90);
     EXPECT_TRUE(picture.isNull());
+    EXPECT_EQ(left.constBits(), memory);
     ASSERT_EQ(left.size(), QSize(h, w));
     EXPECT_EQ(left.dotsPerMeterX(), 2000);
     EXPECT_EQ(left.dotsPerMeterY(), 1000);
     EXPECT_TRUE(holds(left, [](int x, int y) { return QPoint(w - 1 - y, x); }));
 
     QImage back = ImageOps::rotated(std::move(left), -90);
+    EXPECT_EQ(back.constBits(), memory);
     ASSERT_EQ(back.size(), QSize(w, h));
     EXPECT_TRUE(holds(back, [](int x, int y) { return QPoint(x, y); }));
 
     QImage half = ImageOps::rotated(std::move(back), 180);
+    EXPECT_EQ(half.constBits(), memory);
     EXPECT_TRUE(holds(half, [](int x, int y) { return QPoint(w - 1 - x, h - 1 - y); }));
 
-    const QRect cut(123, 45, 6000, 4000);
+    const QRect cut(5, 3, 6990, 4796); // too large a copy to hold beside the picture
+    static_assert(qint64(w) * h * 4 + qint64(6990) * 4796 * 4 > ImageIO::WorkingBytes);
     const QImage part = ImageOps::cropped(std::move(half), cut);
+    EXPECT_EQ(part.constBits(), memory);
     ASSERT_EQ(part.size(), cut.size());
     EXPECT_EQ(part.dotsPerMeterX(), 1000);
     EXPECT_TRUE(holds(
@@ -278,6 +288,42 @@ TEST(ImageOps, LargePicturesTurnAndCutInPlace) {
     EXPECT_EQ(turned.pixel(0, turned.height() - 1), part.pixel(0, 0));
     EXPECT_TRUE(holds(
         part, [&](int x, int y) { return QPoint(w - 1 - (cut.x() + x), h - 1 - (cut.y() + y)); }));
+}
+
+// A turn or a cut without the memory for its copy leaves the picture handed
+// over as it was, and says so.
+TEST(ImageOps, TurnAndCutWithoutMemoryKeepThePicture) {
+    const QImage original = sample(2000, 1500); // 12 MB: its copy fits beside it
+    const struct {
+        const char* name;
+        std::function<QImage(QImage&&)> edit;
+    } edits[] = {
+        {"left", [](QImage&& p) { return ImageOps::rotated(std::move(p), 90); }},
+        {"right", [](QImage&& p) { return ImageOps::rotated(std::move(p), -90); }},
+        {"half", [](QImage&& p) { return ImageOps::rotated(std::move(p), 180); }},
+        {"cut",
+         [](QImage&& p) { return ImageOps::cropped(std::move(p), QRect(1, 1, 1900, 1400)); }},
+        {"upright", [](QImage&& p) { return ImageOps::upright(std::move(p), 6); }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        QImage picture = original.copy();
+        const uchar* const memory = picture.constBits();
+        QString told;
+        {
+            const MemoryFull full;
+            try {
+                e.edit(std::move(picture));
+            } catch (const Exception& ex) {
+                told = ex.message();
+            }
+        }
+        EXPECT_TRUE(told.startsWith(QStringLiteral("内存不足"))) << told.toStdString();
+        EXPECT_EQ(picture.constBits(), memory);
+        EXPECT_EQ(picture, original);
+        // With the memory back, the same edit goes through.
+        EXPECT_FALSE(e.edit(std::move(picture)).isNull());
+    }
 }
 
 // A turn that cannot be made leaves the picture handed over as it was.

@@ -137,6 +137,40 @@ TEST_F(ViewTest, DisplayAdjustmentsChangeTheDrawingNotThePixels) {
     EXPECT_EQ(plain.pixel(75 + 10, 80 + 5), picture.pixel(10, 5));
 }
 
+// A slider step adjusts the shrunk picture the view holds; what it shows is
+// still what the adjusted photo, saved and shown again, looks like.
+TEST_F(ViewTest, AdjustedPreviewMatchesTheAdjustedPhotoShrunk) {
+    QImage picture(800, 600, QImage::Format_RGB32); // fitted at 25 %
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y,
+                             qRgb(50 + x * 150 / 800, 200 - y * 150 / 600, 60 + (x + y) % 90));
+    view.setImage(picture);
+    const QRect shown = view.pictureRect().toRect();
+    ASSERT_EQ(shown.size(), QSize(200, 150));
+    const struct {
+        int contrast, red, green, blue;
+    } steps[] = {{0, 0, 0, 0}, {30, 0, 0, 0}, {30, 20, 0, 0}, {30, 20, -10, 5}, {-40, 20, -10, 5}};
+    for (const auto& a : steps) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4")
+                         .arg(a.contrast)
+                         .arg(a.red)
+                         .arg(a.green)
+                         .arg(a.blue)
+                         .toStdString());
+        view.setDisplayContrast(a.contrast);
+        view.setChannelOffset(0, a.red);
+        view.setChannelOffset(1, a.green);
+        view.setChannelOffset(2, a.blue);
+        const QImage drawn =
+            view.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(shown);
+        const QImage saved = ImageOps::stretched(
+            ImageOps::adjusted(picture, a.contrast, a.red, a.green, a.blue), shown.size());
+        EXPECT_LE(maxDiff(drawn, saved), 2);
+    }
+    EXPECT_EQ(view.image(), picture);
+}
+
 TEST_F(ViewTest, UndoRedoAndLoadingClearsThem) {
     TempDir dir;
     ImageIO::save(sample(30, 20), dir.file("a.png"));

@@ -100,6 +100,36 @@ TEST_F(PrepareTest, CopyIsCutAndSavedAsTheServiceWantsIt) {
     EXPECT_EQ(savedB.dpiY, 72);
 }
 
+// A phone's portrait photo (stored on its side, EXIF orientation 6, in full
+// colour) is cut as it is shown, and its copy stands so in every program:
+// orientation 1, colour at half resolution against the size limit.
+TEST_F(PrepareTest, CopyOfAPhonePhotoIsUpright) {
+    QImage stored(400, 300, QImage::Format_RGB32); // the shown picture's top is on the left
+    stored.fill(Qt::blue);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 100; ++x)
+            stored.setPixel(x, y, qRgb(255, 0, 0));
+    fx::SaveParams p;
+    // Little endian TIFF-structured EXIF, one entry: orientation 6.
+    p.exif = QByteArray::fromHex("49492a00080000000100120103000100000006000000000000000000");
+    p.jpegSubsampling = QSize(1, 1);
+    fx::ImageIO::save(stored, tmp.file("photos/phone.jpg"), p);
+    UploadCopy maker(out);
+
+    const CopyResult r = maker.make(request("phone.jpg", 0, crop(3, 40, 60)));
+    ASSERT_FALSE(r.dealFailed) << r.destComment.toStdString();
+    // Shown 300 x 400, cut to 40:60 across.
+    EXPECT_EQ(QSize(r.realPixelX, r.realPixelY), QSize(266, 400));
+    fx::SaveParams saved;
+    const QImage copy = fx::ImageIO::load(r.destPath, &saved);
+    ASSERT_EQ(copy.size(), QSize(266, 400));
+    EXPECT_EQ(saved.exif,
+              QByteArray::fromHex("49492a00080000000100120103000100000001000000000000000000"));
+    EXPECT_EQ(saved.jpegSubsampling, QSize(2, 2));
+    EXPECT_GT(qRed(copy.pixel(133, 10)), 240); // red on top
+    EXPECT_GT(qBlue(copy.pixel(133, 390)), 240);
+}
+
 TEST_F(PrepareTest, BitmapStaysABitmapAndPaddingIsWhite) {
     photo("p.bmp", {300, 200}, Qt::red);
     UploadCopy maker(out);

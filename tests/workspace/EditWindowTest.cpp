@@ -4,6 +4,7 @@
 #include "WorkspaceFixture.h"
 
 #include "common/DiskFull.h"
+#include "common/MemoryFull.h"
 #include "common/PictureFixtures.h"
 #include "controls/SMyShape.h"
 #include "platform/Exception.h"
@@ -98,7 +99,8 @@ TEST_F(Edit, JpegIsWrittenAtQuality100WithItsMetadataAndUprightOrientation) {
 
     fx::SaveParams after;
     const QImage saved = fx::ImageIO::load(folder + "/cam.jpg", &after);
-    EXPECT_EQ(saved.size(), QSize(32, 64));
+    // Shown upright (32 x 64), then turned right.
+    EXPECT_EQ(saved.size(), QSize(64, 32));
     EXPECT_GE(after.jpegQuality, 98);
     EXPECT_EQ(fx::Exif::orientation(after.exif), 1);
     EXPECT_EQ(after.iccProfile, camera.iccProfile);
@@ -130,6 +132,55 @@ TEST_F(Edit, AFailedSaveLeavesThePhotoAsItWas) {
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"big.bmp"});
     // The tile was not rebuilt from the unsaved picture.
     EXPECT_EQ(tile("big.bmp")->PrintMode, 1);
+}
+
+// Without the memory for the turned or cut picture, the preview, the tile and
+// the file stay as they were, and the customer is told.
+TEST_F(Edit, ATurnOrCutWithoutMemoryKeepsThePhoto) {
+    const QString folder = makeFolder("M", {});
+    writePicture(folder + "/big.bmp", {2000, 1500}); // 12 MB of pixels
+    loadFolder(folder);
+    SMyShape* photo = tile("big.bmp");
+    FormMain->ShowThumbnail(photo);
+    const QByteArray file = readBytes(folder + "/big.bmp");
+    const QImage shown = FormMain->ImageEnView1->image().copy();
+    const QImage glyph = photo->Glyph();
+    messageAnswer = fx::mrNo;            // no backup before the cut
+    const QRect cut(50, 50, 1900, 1400); // more than MemoryFull leaves
+
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+        QString notDone;
+    } edits[] = {
+        {"left", [] { FormMain->ImgBtn10Click(); }, QStringLiteral("照片没有被旋转。")},
+        {"right", [] { FormMain->ImgBtn11Click(); }, QStringLiteral("照片没有被旋转。")},
+        {"cut",
+         [&cut] {
+             FormMain->ImageEnView1->setSelection(cut);
+             FormMain->ImgBtn12Click();
+         },
+         QStringLiteral("照片没有被裁减。")},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        messages.clear();
+        {
+            const MemoryFull full;
+            e.edit();
+        }
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.last().startsWith(QStringLiteral("内存不足")))
+            << messages.last().toStdString();
+        EXPECT_TRUE(messages.last().endsWith(e.notDone)) << messages.last().toStdString();
+        EXPECT_EQ(FormMain->ImageEnView1->image(), shown);
+        EXPECT_EQ(readBytes(folder + "/big.bmp"), file);
+        EXPECT_EQ(photo->Glyph(), glyph);
+        EXPECT_EQ(photo->PrintMode, 1);
+    }
+    // The selection the cut was refused for is still there to try again.
+    EXPECT_EQ(FormMain->ImageEnView1->selection(), cut);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"big.bmp"});
 }
 
 TEST_F(Edit, CropMakesTheFirstFreeBackupThenCuts) {

@@ -8,6 +8,8 @@
 #include "platform/ImageView.h"
 #include "platform/Settings.h"
 #include "platform/SkinControls.h"
+#include "platform/image/ImageIO.h"
+#include "platform/image/ImageOps.h"
 #include "workspace/ThreadImportPic.h"
 #include "workspace/sFormAdjConfirm.h"
 #include "workspace/sFormImportPh.h"
@@ -67,6 +69,38 @@ TEST_F(Import, ThumbnailsOfScaledJpegsKeepTheRealSize) {
     EXPECT_EQ(tall->maxPixel(), 1700);
     EXPECT_EQ(tall->Glyph().size(), QSize(25, 72)); // 600 * 72 / 1700 = 25.4
     EXPECT_EQ(tall->PrintMode, 3);
+}
+
+// A phone's portrait photo, stored lying on its side with EXIF orientation 6,
+// and a sliver: each tile has the picture as it is shown, with its size and
+// print mode, and the preview shows it so.
+TEST_F(Import, TilesTakeTheUprightPictureAndSliversTheirSize) {
+    const QString folder = makeFolder("phone", {});
+    fx::SaveParams phone;
+    // Little endian TIFF-structured EXIF, one entry: orientation 6.
+    phone.exif = QByteArray::fromHex("49492a00080000000100120103000100000006000000000000000000");
+    fx::ImageIO::save(fx::ImageOps::created({1600, 1200}, Qt::darkGreen), folder + "/portrait.jpg",
+                      phone);
+    writePicture(folder + "/sliver.bmp", {1000, 10});
+    loadFolder(folder);
+    const struct {
+        const char* name;
+        QSize size;
+        int printMode;
+        QSize glyph;
+    } tiles[] = {{"portrait.jpg", {1200, 1600}, 3, {54, 72}},
+                 {"sliver.bmp", {1000, 10}, 1, {0, 0}}}; // 72 x 0: nothing to draw
+    for (const auto& t : tiles) {
+        SCOPED_TRACE(t.name);
+        SMyShape* photo = tile(t.name);
+        ASSERT_TRUE(photo);
+        EXPECT_EQ(photo->pictureSize(), t.size);
+        EXPECT_EQ(photo->maxPixel(), std::max(t.size.width(), t.size.height()));
+        EXPECT_EQ(photo->PrintMode, t.printMode);
+        EXPECT_EQ(photo->Glyph().size(), t.glyph);
+        FormMain->ShowThumbnail(photo);
+        EXPECT_EQ(FormMain->ImageEnView1->image().size(), t.size);
+    }
 }
 
 // Decoded on every core, far more pictures than decodes in flight: every

@@ -5,6 +5,7 @@
 #include "platform/image/ImageCodecs.h"
 #include "platform/image/ImageOps.h"
 #include <QFileInfo>
+#include <QtEndian>
 #include <algorithm>
 #include <cerrno>
 
@@ -46,7 +47,9 @@ ImageFormat sniff(const QByteArray& data) {
         return ImageFormat::Png;
     if (data.startsWith("GIF87a") || data.startsWith("GIF89a"))
         return ImageFormat::Gif;
-    if (data.startsWith(QByteArray("II*\0", 4)) || data.startsWith(QByteArray("MM\0*", 4)))
+    // Classic TIFF, and BigTIFF (64-bit offsets) as scanners write past 4 GB.
+    if (data.startsWith(QByteArray("II*\0", 4)) || data.startsWith(QByteArray("MM\0*", 4)) ||
+        data.startsWith(QByteArray("II+\0", 4)) || data.startsWith(QByteArray("MM\0+", 4)))
         return ImageFormat::Tiff;
     if (data.startsWith("BM") && data.size() >= 26)
         return ImageFormat::Bmp;
@@ -202,26 +205,54 @@ void ImageIO::save(const QImage& image, const Placement& placement, const QStrin
 }
 
 QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize) {
-    // A library load decodes on every core at once: a JPEG is read as it is
-    // decoded, so no decode holds a whole file.
+    // A library load decodes on every core at once. JPEG, TIFF, BMP and GIF
+    // are read from the file as they are decoded and shrunk as their rows
+    // arrive, so no such decode holds a whole file or picture.
     FileReader reader(path);
     const ImageFormat format = formatOfOpened(reader, path);
-    if (format == ImageFormat::Jpeg)
+    const int side = std::max(0, maxSide);
+    QImage (*streamed)(codec::ByteSource&, SaveParams*, int, QSize*) = nullptr;
+    switch (format) {
+    case ImageFormat::Jpeg:
+        return decoding(path, [&] { return codec::decodeJpeg(reader, nullptr, side, fullSize); });
+    case ImageFormat::Tiff:
+        streamed = codec::decodeTiff;
+        break;
+    case ImageFormat::Bmp:
+        streamed = codec::decodeBmp;
+        break;
+    case ImageFormat::Gif:
+        streamed = codec::decodeGif;
+        break;
+    default:
+        break;
+    }
+    const auto shrunk = [&](QImage image) {
+        if (maxSide > 0 && qMax(image.width(), image.height()) > maxSide)
+            return ImageOps::stretched(image,
+                                       image.size().scaled(maxSide, maxSide, Qt::KeepAspectRatio));
+        return image;
+    };
+    if (streamed)
         return decoding(path, [&] {
-            return codec::decodeJpeg(reader, nullptr, std::max(0, maxSide), fullSize);
+            codec::ByteSource source(reader);
+            SaveParams read;
+            return shrunk(streamed(source, &read, side, fullSize));
         });
-    // Other formats are read whole and decoded at full size: such thumbnails
-    // are made one at a time, so loads on every core hold at most one file.
-    const std::lock_guard oneAtATime(codec::heavyDecodeLock());
+    // A PNG is read whole and decoded at full size, taking its share of the
+    // memory that thumbnails made at once may hold: its file and the picture
+    // its header declares.
+    const QByteArray header = reader.peek(24);
+    const auto be32 = [&](int at) {
+        return header.size() >= at + 4 ? qFromBigEndian<quint32>(header.constData() + at) : 0u;
+    };
+    const codec::MemoryShare share(reader.size() + qint64(be32(16)) * be32(20) * 4);
     const QByteArray data = reader.readRest(MaxFileBytes);
     return decoding(path, [&] {
         QImage image = decode(data, format, nullptr);
         if (fullSize)
             *fullSize = image.size();
-        if (maxSide > 0 && qMax(image.width(), image.height()) > maxSide)
-            return ImageOps::stretched(image,
-                                       image.size().scaled(maxSide, maxSide, Qt::KeepAspectRatio));
-        return image;
+        return shrunk(std::move(image));
     });
 }
 

@@ -98,13 +98,15 @@ public:
 
     // A small picture for a tile, decoding no more than needed: a JPEG is
     // decoded at 1/2, 1/4 or 1/8 scale, the smallest that keeps the larger
-    // side at least maxSide; other formats are decoded and shrunk to maxSide
-    // on the larger side (ImageOps::stretched). A picture smaller than
-    // maxSide comes back whole.
+    // side at least maxSide; other formats are shrunk to maxSide on the
+    // larger side (TIFF, BMP and GIF as their rows are read, averaged over
+    // the area each new pixel covers as ImageOps::stretched does). A picture
+    // smaller than maxSide comes back whole.
     // fullSize receives the picture's real size. Made on several threads at
-    // once, a JPEG is read as it is decoded; thumbnails that need a whole file
-    // or picture in memory (other formats, progressive or huge JPEGs) are
-    // made one at a time.
+    // once, JPEG, TIFF, BMP and GIF are read as they are decoded; thumbnails
+    // that need a whole file or picture in memory (PNG, progressive or huge
+    // JPEGs, a TIFF in one strip, a GIF frame drawn in several blocks) wait
+    // while the others hold more than WorkingBytes.
     static QImage loadThumbnail(const QString& path, int maxSide, QSize* fullSize = nullptr);
 
     // The same on bytes in memory (errors carry no file name).

@@ -235,30 +235,30 @@ QImage decodeGif(ByteSource& in, SaveParams* params, int thumbSide, QSize* fullS
     const QSize out = Canvas::shrunkTo(screen.width(), screen.height(), thumbSide);
     const bool whole = out == screen;
 
-    // A thumbnail of a frame drawn in one block of rows in order is shrunk as
-    // the rows are decoded, without the screen in memory.
-    if (!whole && !desc.Interlace) {
+    // A thumbnail of a frame drawn in one block is shrunk as the block's
+    // rows are decoded, in whatever order they come, without the screen in
+    // memory.
+    if (!whole) {
         const Span span = spanOf(desc, screen.width());
         const bool covers = span.from == 0 && span.to == screen.width() && desc.Top <= 0 &&
                             desc.Top + desc.Height >= screen.height();
         Canvas canvas(screen.width(), screen.height(), !covers || control.transparent >= 0, out);
         const std::vector<QRgb> colours = coloursOf(gif, control.transparent);
-        int filled = 0; // screen rows done so far
+        const int top = std::clamp(desc.Top, 0, screen.height());
+        const int bottom = std::clamp(desc.Top + desc.Height, top, screen.height());
+        for (int y = 0; y < screen.height(); ++y)
+            if (y < top || y >= bottom)
+                canvas.fillRow(y, 0);
         readBlock(*d, [&](int y, const GifByteType* line) {
             const int sy = desc.Top + y;
-            if (sy < 0 || sy >= screen.height())
+            if (sy < top || sy >= bottom)
                 return;
-            while (filled < sy)
-                canvas.fillRow(filled++, 0);
-            QRgb* out = canvas.row(sy);
-            std::fill_n(out, screen.width(), QRgb(0));
+            QRgb* row = canvas.row(sy);
+            std::fill_n(row, screen.width(), QRgb(0));
             for (int x = span.from; x < span.to; ++x)
-                out[x] = colours[line[x - desc.Left]];
+                row[x] = colours[line[x - desc.Left]];
             canvas.done(sy);
-            filled = sy + 1;
         });
-        while (filled < screen.height())
-            canvas.fillRow(filled++, 0);
         if (control.delay > 0 || blocksAhead(*d, 1) == 0)
             return canvas.take();
         // More blocks belong to the first frame: it is drawn whole after all.

@@ -11,8 +11,9 @@ namespace fx {
 
 // Pixel formats. Every decoder hands back QImage::Format_RGB32 for an opaque
 // picture and QImage::Format_ARGB32 (straight, not premultiplied alpha) when
-// the file carries transparency (PNG alpha or tRNS, a GIF transparent index,
-// TIFF extra alpha samples). The encoders take any format; formats without
+// the file carries transparency (PNG alpha or tRNS, a GIF transparent index
+// or screen its first frame leaves uncovered, TIFF extra alpha samples,
+// pixels a run-length bitmap skips). The encoders take any format; formats without
 // alpha (JPEG, BMP) get the picture composed onto white, as it would print.
 //
 // Pictures are taken as stored: the EXIF orientation is kept in SaveParams and

@@ -236,6 +236,7 @@ QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize)
     if (streamed)
         return decoding(path, [&] {
             codec::ByteSource source(reader);
+            // The pixels come as stored; read.orientation says how they stand.
             SaveParams read;
             return shrunk(streamed(source, &read, side, fullSize));
         });

@@ -1,6 +1,6 @@
-// TIFF (and BigTIFF) through libtiff, read from memory or from the file. libtiff reports failures
-// through return codes; its messages are caught per handle (never printed) so the reason can go
-// into the exception.
+// TIFF (and BigTIFF) through libtiff, read from memory or from the file.
+// libtiff reports failures through return codes; its messages are caught per
+// handle (never printed) so the reason can go into the exception.
 #include "platform/Exception.h"
 #include "platform/image/Canvas.h"
 #include "platform/image/ImageCodecs.h"

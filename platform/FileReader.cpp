@@ -56,6 +56,14 @@ qint64 FileReader::readSome(char* buffer, qint64 count) {
     return qint64(n);
 }
 
+qint64 FileReader::readAt(qint64 offset, char* buffer, qint64 count) {
+    ssize_t n;
+    do
+        n = ::pread(fd_, buffer, size_t(std::max<qint64>(count, 0)), off_t(offset));
+    while (n < 0 && errno == EINTR);
+    return qint64(n);
+}
+
 QByteArray FileReader::read(qint64 maxBytes) {
     QByteArray out;
     try {

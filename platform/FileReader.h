@@ -22,6 +22,9 @@ public:
     // reader that goes through the file in small pieces: the number read, 0 at
     // the end, -1 on an error (errno says which). Throws nothing.
     qint64 readSome(char* buffer, qint64 count);
+    // The same at offset, wherever reading stands and without moving it, for
+    // a reader that jumps about the file (a TIFF's strips).
+    qint64 readAt(qint64 offset, char* buffer, qint64 count);
     // Up to maxBytes from where the last read ended; less only at the end.
     QByteArray read(qint64 maxBytes);
     // The first count bytes (at most 4096), wherever reading stands.

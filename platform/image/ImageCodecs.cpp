@@ -1,18 +1,101 @@
 #include "platform/image/ImageCodecs.h"
 #include "platform/Exception.h"
+#include "platform/FileReader.h"
 #include "platform/image/Exif.h"
 #include "platform/image/ImageOps.h"
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace fx::codec {
 
-std::mutex& heavyDecodeLock() {
-    static std::mutex lock;
-    return lock;
+namespace {
+
+struct Shares {
+    std::mutex mutex;
+    std::condition_variable freed;
+    qint64 held = 0;
+};
+
+Shares& shares() {
+    static Shares s;
+    return s;
+}
+
+} // namespace
+
+MemoryShare::MemoryShare(qint64 bytes)
+    : bytes_(std::clamp<qint64>(bytes, 0, ImageIO::WorkingBytes)) {
+    Shares& s = shares();
+    std::unique_lock lock(s.mutex);
+    s.freed.wait(lock, [&] { return s.held + bytes_ <= ImageIO::WorkingBytes; });
+    s.held += bytes_;
+}
+
+MemoryShare::~MemoryShare() {
+    Shares& s = shares();
+    {
+        const std::lock_guard lock(s.mutex);
+        s.held -= bytes_;
+    }
+    s.freed.notify_all();
+}
+
+void unsupported(const QString& what) {
+    throw Told<EFOpenError>(QStringLiteral("不支持%1的图片").arg(what));
+}
+
+namespace {
+constexpr qint64 SourceBuffer = 64 * 1024;
+}
+
+ByteSource::ByteSource(const QByteArray& data)
+    : data_(reinterpret_cast<const uchar*>(data.constData())), size_(data.size()) {}
+
+ByteSource::ByteSource(FileReader& file)
+    : file_(&file), size_(file.size()), buffer_(std::make_unique<char[]>(SourceBuffer)) {}
+
+ByteSource::~ByteSource() = default;
+
+qint64 ByteSource::read(void* out, qint64 count) {
+    count = std::min(count, size_ - pos_);
+    if (count <= 0)
+        return 0;
+    auto* to = static_cast<char*>(out);
+    if (data_) {
+        std::memcpy(to, data_ + pos_, size_t(count));
+        pos_ += count;
+        return count;
+    }
+    qint64 got = 0;
+    while (got < count) {
+        const qint64 at = pos_ + got;
+        if (at >= bufferAt_ && at < bufferAt_ + bufferLength_) {
+            const qint64 n = std::min(count - got, bufferAt_ + bufferLength_ - at);
+            std::memcpy(to + got, buffer_.get() + (at - bufferAt_), size_t(n));
+            got += n;
+            continue;
+        }
+        // Large reads (a strip) go straight to the caller, small ones through
+        // the buffer.
+        const qint64 want = count - got;
+        const qint64 n = want >= SourceBuffer ? file_->readAt(at, to + got, want)
+                                              : file_->readAt(at, buffer_.get(), SourceBuffer);
+        if (n <= 0)
+            break;
+        if (want >= SourceBuffer) {
+            got += n;
+        } else {
+            bufferAt_ = at;
+            bufferLength_ = n;
+        }
+    }
+    pos_ += got;
+    return got;
 }
 
 void checkDimensions(qint64 width, qint64 height) {

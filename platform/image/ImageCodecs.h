@@ -3,7 +3,7 @@
 #include "platform/image/ImageIO.h"
 #include <algorithm>
 #include <cstddef>
-#include <mutex>
+#include <memory>
 
 namespace fx {
 class FileReader;
@@ -18,6 +18,11 @@ template <class Base> class Told : public Base {
 public:
     using Base::Base;
 };
+
+// An intact picture of a kind we do not read (12 bits a sample, a
+// compression we have no decoder for): the customer is told what it is, not
+// that the file is damaged. `what` completes "不支持……的图片".
+[[noreturn]] void unsupported(const QString& what);
 
 // Throws EFOpenError before anything is allocated for a picture this size.
 void checkDimensions(qint64 width, qint64 height);
@@ -42,6 +47,36 @@ QImage allocate(int width, int height, QImage::Format format);
 QImage to32Bit(const QImage& image);
 // RGB32, ARGB32 or ARGB32_Premultiplied: a QRgb a pixel, rows without gaps.
 bool plain32(QImage::Format format);
+
+// The bytes of a picture file: all in memory, or read from the file as the
+// decoder asks, a buffer at a time, so a thumbnail never holds the file.
+// A read that fails midway ends the data there, as a file cut short does.
+class ByteSource {
+public:
+    explicit ByteSource(const QByteArray& data);
+    explicit ByteSource(FileReader& file);
+    ByteSource(const ByteSource&) = delete;
+    ByteSource& operator=(const ByteSource&) = delete;
+    ~ByteSource();
+
+    qint64 size() const { return size_; }
+    qint64 pos() const { return pos_; }
+    // Anywhere, past the end too (reads there give nothing).
+    void seek(qint64 position) { pos_ = position; }
+    // Up to count bytes from the position, which moves past them; fewer only
+    // at the end.
+    qint64 read(void* out, qint64 count);
+    // The bytes in memory, or null when they come from a file.
+    const uchar* memory() const { return data_; }
+
+private:
+    const uchar* data_ = nullptr;
+    FileReader* file_ = nullptr;
+    qint64 size_ = 0;
+    qint64 pos_ = 0;
+    std::unique_ptr<char[]> buffer_;
+    qint64 bufferAt_ = 0, bufferLength_ = 0;
+};
 
 // What an encoder writes: a picture, or its placement on a canvas.
 struct Picture {
@@ -139,14 +174,32 @@ QImage decodeGif(const QByteArray& data, SaveParams* params);
 void encodeGif(const Picture& picture, const SaveParams& params, Sink& sink);
 QImage decodeBmp(const QByteArray& data, SaveParams* params);
 void encodeBmp(const Picture& picture, const SaveParams& params, Sink& sink);
+// The same read as they go, for a thumbnail: thumbSide > 0 shrinks the
+// picture to that size on its larger side as its rows arrive (Canvas); the
+// pixels come in stored order, the orientation in params.
+QImage decodeTiff(ByteSource& in, SaveParams* params, int thumbSide = 0, QSize* fullSize = nullptr);
+QImage decodeGif(ByteSource& in, SaveParams* params, int thumbSide = 0, QSize* fullSize = nullptr);
+QImage decodeBmp(ByteSource& in, SaveParams* params, int thumbSide = 0, QSize* fullSize = nullptr);
 
 // The EXIF block as it goes into a written file: without the embedded
 // preview, which would still show the picture as it was before the edit.
 QByteArray exifToWrite(const SaveParams& params);
 
-// Held by a thumbnail decode that needs the whole file or picture in memory,
-// so loads on every core make such thumbnails one at a time.
-std::mutex& heavyDecodeLock();
+// Thumbnails are made on every core at once. One that needs a whole file or
+// picture in memory (a PNG, a progressive or huge JPEG, a GIF whose first
+// frame is drawn in several blocks) holds a share of what one picture may
+// take (ImageIO::WorkingBytes) while it does, waiting until the others leave
+// room; one larger than all of it waits until it is alone.
+class MemoryShare {
+public:
+    explicit MemoryShare(qint64 bytes);
+    MemoryShare(const MemoryShare&) = delete;
+    MemoryShare& operator=(const MemoryShare&) = delete;
+    ~MemoryShare();
+
+private:
+    qint64 bytes_;
+};
 
 // Dots per inch from dots per metre and back, rounded.
 int dpiFromDpm(double dotsPerMetre);

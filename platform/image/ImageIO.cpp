@@ -5,6 +5,7 @@
 #include "platform/image/ImageCodecs.h"
 #include "platform/image/ImageOps.h"
 #include <QFileInfo>
+#include <QtEndian>
 #include <algorithm>
 #include <cerrno>
 
@@ -46,7 +47,9 @@ ImageFormat sniff(const QByteArray& data) {
         return ImageFormat::Png;
     if (data.startsWith("GIF87a") || data.startsWith("GIF89a"))
         return ImageFormat::Gif;
-    if (data.startsWith(QByteArray("II*\0", 4)) || data.startsWith(QByteArray("MM\0*", 4)))
+    // Classic TIFF, and BigTIFF (64-bit offsets) as scanners write past 4 GB.
+    if (data.startsWith(QByteArray("II*\0", 4)) || data.startsWith(QByteArray("MM\0*", 4)) ||
+        data.startsWith(QByteArray("II+\0", 4)) || data.startsWith(QByteArray("MM\0+", 4)))
         return ImageFormat::Tiff;
     if (data.startsWith("BM") && data.size() >= 26)
         return ImageFormat::Bmp;
@@ -219,30 +222,60 @@ void ImageIO::save(const QImage& image, const Placement& placement, const QStrin
 }
 
 QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize) {
-    // A library load decodes on every core at once: a JPEG is read as it is
-    // decoded, so no decode holds a whole file.
+    // A library load decodes on every core at once. JPEG, TIFF, BMP and GIF
+    // are read from the file as they are decoded and shrunk as their rows
+    // arrive, so no such decode holds a whole file or picture.
     FileReader reader(path);
     const ImageFormat format = formatOfOpened(reader, path);
+    const int side = std::max(0, maxSide);
+    // The pixels come as stored; read.orientation says how they stand.
     SaveParams read;
-    if (format == ImageFormat::Jpeg)
+    QImage (*streamed)(codec::ByteSource&, SaveParams*, int, QSize*) = nullptr;
+    switch (format) {
+    case ImageFormat::Jpeg:
         return decoding(path, [&] {
-            QImage image = codec::decodeJpeg(reader, &read, std::max(0, maxSide), fullSize);
+            QImage image = codec::decodeJpeg(reader, &read, side, fullSize);
             return upright(std::move(image), read, fullSize);
         });
-    // Other formats are read whole and decoded at full size: such thumbnails
-    // are made one at a time, so loads on every core hold at most one file.
-    const std::lock_guard oneAtATime(codec::heavyDecodeLock());
-    const QByteArray data = reader.readRest(MaxFileBytes);
-    return decoding(path, [&] {
-        QImage image = decode(data, format, nullptr);
-        if (fullSize)
-            *fullSize = image.size();
+    case ImageFormat::Tiff:
+        streamed = codec::decodeTiff;
+        break;
+    case ImageFormat::Bmp:
+        streamed = codec::decodeBmp;
+        break;
+    case ImageFormat::Gif:
+        streamed = codec::decodeGif;
+        break;
+    default:
+        break;
+    }
+    const auto shrunk = [&](QImage image) {
         if (maxSide <= 0 || qMax(image.width(), image.height()) <= maxSide)
             return image;
         // However thin the picture, its thumbnail keeps a pixel each way.
         const QSize thumb =
             image.size().scaled(maxSide, maxSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
         return ImageOps::stretched(image, thumb);
+    };
+    if (streamed)
+        return decoding(path, [&] {
+            codec::ByteSource source(reader);
+            return upright(shrunk(streamed(source, &read, side, fullSize)), read, fullSize);
+        });
+    // A PNG is read whole and decoded at full size, taking its share of the
+    // memory that thumbnails made at once may hold: its file and the picture
+    // its header declares.
+    const QByteArray header = reader.peek(24);
+    const auto be32 = [&](int at) {
+        return header.size() >= at + 4 ? qFromBigEndian<quint32>(header.constData() + at) : 0u;
+    };
+    const codec::MemoryShare share(reader.size() + qint64(be32(16)) * be32(20) * 4);
+    const QByteArray data = reader.readRest(MaxFileBytes);
+    return decoding(path, [&] {
+        QImage image = decode(data, format, nullptr);
+        if (fullSize)
+            *fullSize = image.size();
+        return shrunk(std::move(image));
     });
 }
 

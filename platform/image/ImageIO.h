@@ -11,8 +11,9 @@ namespace fx {
 
 // Pixel formats. Every decoder hands back QImage::Format_RGB32 for an opaque
 // picture and QImage::Format_ARGB32 (straight, not premultiplied alpha) when
-// the file carries transparency (PNG alpha or tRNS, a GIF transparent index,
-// TIFF extra alpha samples). The encoders take any format; formats without
+// the file carries transparency (PNG alpha or tRNS, a GIF transparent index
+// or screen its first frame leaves uncovered, TIFF extra alpha samples,
+// pixels a run-length bitmap skips). The encoders take any format; formats without
 // alpha (JPEG, BMP) get the picture composed onto white, as it would print.
 //
 // Pictures are read upright: a JPEG's EXIF orientation and a TIFF's own
@@ -104,12 +105,16 @@ public:
 
     // A small picture for a tile, decoding no more than needed: a JPEG is
     // decoded at 1/2, 1/4 or 1/8 scale, the smallest that keeps the larger
-    // side at least maxSide; other formats are decoded and shrunk to maxSide
-    // on the larger side (ImageOps::stretched), keeping at least a pixel
-    // each way. A picture smaller than maxSide comes back whole. Upright as
-    // load() reads it; fullSize receives the upright picture's real size. Made on several threads
-    // at once, a JPEG is read as it is decoded; thumbnails that need a whole file or picture in
-    // memory (other formats, progressive or huge JPEGs) are made one at a time.
+    // side at least maxSide; other formats are shrunk to maxSide on the
+    // larger side (TIFF, BMP and GIF as their rows are read, averaged over
+    // the area each new pixel covers as ImageOps::stretched does), keeping
+    // at least a pixel each way. A picture smaller than maxSide comes back
+    // whole. Upright as load() reads it; fullSize receives the upright
+    // picture's real size. Made on several threads at once, JPEG, TIFF, BMP
+    // and GIF are read as they are decoded; thumbnails that need a whole file
+    // or picture in memory (PNG, progressive or huge JPEGs, a TIFF in one
+    // strip, a GIF frame drawn in several blocks) wait while the others hold
+    // more than WorkingBytes.
     static QImage loadThumbnail(const QString& path, int maxSide, QSize* fullSize = nullptr);
 
     // The same on bytes in memory (errors carry no file name).

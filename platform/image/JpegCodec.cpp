@@ -19,7 +19,7 @@
 // jpeglib.h first: jerror.h needs its types.
 #include <jerror.h>
 #include <memory>
-#include <mutex>
+#include <optional>
 
 namespace fx::codec {
 namespace {
@@ -102,7 +102,14 @@ struct Decoder {
             jpeg_destroy_decompress(&info);
         std::free(icc);
     }
-    [[noreturn]] void fail() const { throw EFOpenError(QString::fromLocal8Bit(err.message)); }
+    [[noreturn]] void fail() const {
+        // Intact files of kinds libjpeg does not decode: 12-bit and lossless.
+        if (err.pub.msg_code == JERR_BAD_PRECISION)
+            unsupported(QStringLiteral("每个颜色 %1 位").arg(err.pub.msg_parm.i[0]));
+        if (err.pub.msg_code == JERR_SOF_UNSUPPORTED)
+            unsupported(QStringLiteral("这种压缩方式"));
+        throw EFOpenError(QString::fromLocal8Bit(err.message));
+    }
 };
 
 // Reads a file through a small buffer, so a decode holds a few kilobytes of
@@ -527,12 +534,12 @@ QImage decode(const Input& in, SaveParams* params, int thumbSide, QSize* fullSiz
     }
     // Read from a file, this is a thumbnail made beside others on every core.
     // A progressive file needs all its coefficients in memory, and a huge
-    // picture a large output even scaled: those are made one at a time.
-    std::unique_lock<std::mutex> heavy;
+    // picture a large output even scaled: those take their share first.
+    std::optional<MemoryShare> heavy;
     if (in.source) {
         const qint64 outBytes = (width + denom - 1) / denom * ((height + denom - 1) / denom) * 4;
         if (d.info.progressive_mode || outBytes > HeavyThumbnailBytes)
-            heavy = std::unique_lock(heavyDecodeLock());
+            heavy.emplace(outBytes + coefficientBytes(d.info));
     }
     if (!startDecoding(d, denom, thumbSide > 0))
         d.fail();

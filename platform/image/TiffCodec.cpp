@@ -1,12 +1,14 @@
-// TIFF through libtiff, on memory buffers. libtiff reports failures through
-// return codes; its messages are caught per handle (never printed) so the
-// reason can go into the exception.
+// TIFF (and BigTIFF) through libtiff, read from memory or from the file.
+// libtiff reports failures through return codes; its messages are caught per
+// handle (never printed) so the reason can go into the exception.
 #include "platform/Exception.h"
+#include "platform/image/Canvas.h"
 #include "platform/image/ImageCodecs.h"
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <tiffio.h>
 #include <vector>
 
@@ -30,21 +32,10 @@ int ignoreWarning(TIFF*, void*, const char*, const char*, va_list) {
     return 1;
 }
 
-// Read side: the whole file is in memory and also handed out as a mapping.
-struct Source {
-    const unsigned char* data;
-    toff_t size;
-    toff_t pos;
-};
-
+// Read side: the bytes come from a ByteSource, handed out as a mapping where
+// they are all in memory.
 tmsize_t sourceRead(thandle_t h, void* buf, tmsize_t count) {
-    auto* s = static_cast<Source*>(h);
-    if (count <= 0 || s->pos >= s->size)
-        return 0;
-    const toff_t n = std::min<toff_t>(toff_t(count), s->size - s->pos);
-    std::memcpy(buf, s->data + s->pos, size_t(n));
-    s->pos += n;
-    return tmsize_t(n);
+    return count > 0 ? tmsize_t(static_cast<ByteSource*>(h)->read(buf, qint64(count))) : 0;
 }
 
 tmsize_t sourceWrite(thandle_t, void*, tmsize_t) {
@@ -52,10 +43,12 @@ tmsize_t sourceWrite(thandle_t, void*, tmsize_t) {
 }
 
 toff_t sourceSeek(thandle_t h, toff_t off, int whence) {
-    auto* s = static_cast<Source*>(h);
-    toff_t base = whence == SEEK_CUR ? s->pos : whence == SEEK_END ? s->size : 0;
-    s->pos = base + off;
-    return s->pos;
+    auto* s = static_cast<ByteSource*>(h);
+    const toff_t base = whence == SEEK_CUR   ? toff_t(s->pos())
+                        : whence == SEEK_END ? toff_t(s->size())
+                                             : 0;
+    s->seek(qint64(base + off));
+    return toff_t(s->pos());
 }
 
 int closeNothing(thandle_t) {
@@ -63,13 +56,15 @@ int closeNothing(thandle_t) {
 }
 
 toff_t sourceSize(thandle_t h) {
-    return static_cast<Source*>(h)->size;
+    return toff_t(static_cast<ByteSource*>(h)->size());
 }
 
 int sourceMap(thandle_t h, void** base, toff_t* size) {
-    auto* s = static_cast<Source*>(h);
-    *base = const_cast<unsigned char*>(s->data);
-    *size = s->size;
+    auto* s = static_cast<ByteSource*>(h);
+    if (!s->memory())
+        return 0;
+    *base = const_cast<uchar*>(s->memory());
+    *size = toff_t(s->size());
     return 1;
 }
 
@@ -212,9 +207,87 @@ bool hasAlpha(TIFF* tif) {
 
 } // namespace
 
-QImage decodeTiff(const QByteArray& data, SaveParams* params) {
-    Source source{reinterpret_cast<const unsigned char*>(data.constData()), toff_t(data.size()), 0};
-    Handle handle("r", &source, sourceRead, sourceWrite, sourceSeek, sourceSize, sourceMap,
+namespace {
+
+// An intact file of a kind libtiff's RGBA reading does not cover is named
+// for what it is; whatever else fails is damage.
+void checkReadable(TIFF* tif) {
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    if (!TIFFIsCODECConfigured(compression))
+        unsupported(QStringLiteral("这种压缩方式"));
+    uint16_t bits = 1, format = SAMPLEFORMAT_UINT;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
+    if (format == SAMPLEFORMAT_IEEEFP)
+        unsupported(QStringLiteral("颜色用浮点数记录"));
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16)
+        unsupported(QStringLiteral("每个颜色 %1 位").arg(bits));
+    char why[1024] = "";
+    if (!TIFFRGBAImageOK(tif, why))
+        unsupported(QStringLiteral("这种颜色格式"));
+}
+
+// libtiff's RGBA reading, asked for the rows as stored (not turned by the
+// orientation tag), a band of whole strips or tiles at a time.
+class RgbaReader {
+public:
+    explicit RgbaReader(const Handle& handle) : handle_(handle) {
+        char why[1024] = "";
+        if (!TIFFRGBAImageBegin(&img_, handle.get(), 1, why))
+            throw EFOpenError(QString::fromLocal8Bit(why));
+        img_.req_orientation = img_.orientation;
+    }
+    RgbaReader(const RgbaReader&) = delete;
+    RgbaReader& operator=(const RgbaReader&) = delete;
+    ~RgbaReader() { TIFFRGBAImageEnd(&img_); }
+
+    int orientation() const { return img_.orientation; }
+    // Rows [top, top + count) into raster, top to bottom, width pixels each.
+    void read(uint32_t top, uint32_t count, uint32_t* raster) {
+        img_.row_offset = int(top);
+        img_.col_offset = 0;
+        if (!TIFFRGBAImageGet(&img_, raster, img_.width, count))
+            throw EFOpenError(handle_.reason("The picture data is damaged."));
+    }
+
+private:
+    const Handle& handle_;
+    TIFFRGBAImage img_{};
+};
+
+// How many rows one read takes: whole strips or tiles, never fewer than a
+// few rows.
+uint32_t bandRows(TIFF* tif, uint32_t height) {
+    uint32_t rows = 0;
+    if (TIFFIsTiled(tif))
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &rows);
+    else
+        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
+    rows = std::clamp<uint32_t>(rows, 1, height);
+    if (rows < 16)
+        rows *= (16 + rows - 1) / rows;
+    return std::min(rows, height);
+}
+
+// libtiff's packing (R in the low byte, alpha premultiplied) as QRgb.
+void toQRgb(uint32_t* p, qsizetype count, bool alpha) {
+    for (qsizetype i = 0; i < count; ++i) {
+        const uint32_t v = p[i];
+        const QRgb c = (v & 0xff00ff00u) | (v & 0xffu) << 16 | (v >> 16 & 0xffu);
+        p[i] = alpha ? qUnpremultiply(c) : c | 0xff000000u;
+    }
+}
+
+// Past this, the band a thumbnail reads (a file stored as one strip) takes
+// its share of the memory that thumbnails made at once may hold.
+constexpr qint64 HeavyBandBytes = 8 * 1024 * 1024;
+
+} // namespace
+
+QImage decodeTiff(ByteSource& in, SaveParams* params, int thumbSide, QSize* fullSize) {
+    in.seek(0);
+    Handle handle("r", &in, sourceRead, sourceWrite, sourceSeek, sourceSize, sourceMap,
                   sourceUnmap);
     TIFF* tif = handle.get();
     if (!tif)
@@ -223,43 +296,52 @@ QImage decodeTiff(const QByteArray& data, SaveParams* params) {
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) ||
         !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height))
         throw EFOpenError(handle.reason("The file gives no picture size."));
-    // The picture, and libtiff's strip or tile buffer of up to as much again.
-    checkFits(width, height, data.size(), 8);
-    char why[1024] = "";
-    if (!TIFFRGBAImageOK(tif, why))
-        throw EFOpenError(QString::fromLocal8Bit(why));
+    checkDimensions(width, height);
+    checkReadable(tif);
+    const QSize out = Canvas::shrunkTo(width, height, thumbSide);
+    const bool whole = out == QSize(int(width), int(height));
+    const uint32_t band = whole ? height : bandRows(tif, height);
+    const qint64 bandBytes = qint64(width) * band * 4;
+    // The picture, and libtiff's strip or tile buffer of up to as much again;
+    // a thumbnail is refused what the picture would be.
+    checkFits(width, height, in.size(), 8);
+    if (fullSize)
+        *fullSize = QSize(int(width), int(height));
+    std::optional<MemoryShare> share;
+    if (!whole && bandBytes > HeavyBandBytes)
+        share.emplace(2 * bandBytes);
 
     const bool alpha = hasAlpha(tif);
-    // libtiff hands out premultiplied RGBA; RGB32 just ignores the alpha byte.
-    QImage image = allocate(int(width), int(height),
-                            alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    Canvas canvas(int(width), int(height), alpha, out);
+    RgbaReader reader(handle);
     static_assert(sizeof(uint32_t) == sizeof(QRgb));
-    if (image.bytesPerLine() != qsizetype(width) * 4)
-        throw EFOpenError(QStringLiteral("Unexpected picture layout."));
-    auto* raster = reinterpret_cast<uint32_t*>(image.bits());
-    // Asked for the file's own orientation, libtiff hands the rows over as
-    // stored; ImageIO stands the picture upright (libtiff would only flip
-    // it, which leaves 5 to 8 lying on a side).
-    uint16_t orientation = ORIENTATION_TOPLEFT;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
-    if (orientation < ORIENTATION_TOPLEFT || orientation > ORIENTATION_LEFTBOT)
-        orientation = ORIENTATION_TOPLEFT;
-    if (!TIFFReadRGBAImageOriented(tif, width, height, raster, orientation, 1))
-        throw EFOpenError(handle.reason("The picture data is damaged."));
-    const qsizetype count = qsizetype(width) * height;
-    for (qsizetype i = 0; i < count; ++i) {
-        const uint32_t p = raster[i];
-        raster[i] = qRgba(int(TIFFGetR(p)), int(TIFFGetG(p)), int(TIFFGetB(p)),
-                          alpha ? int(TIFFGetA(p)) : 255);
+    // Kept whole, the picture's own rows are the band.
+    std::vector<uint32_t> own;
+    uint32_t* raster = reinterpret_cast<uint32_t*>(canvas.wholeRows());
+    if (!raster) {
+        own.resize(size_t(width) * band);
+        raster = own.data();
     }
-    if (alpha)
-        image.convertTo(QImage::Format_ARGB32);
+    for (uint32_t top = 0; top < height; top += band) {
+        const uint32_t count = std::min(band, height - top);
+        reader.read(top, count, raster);
+        toQRgb(raster, qsizetype(width) * count, alpha);
+        if (!own.empty())
+            for (uint32_t i = 0; i < count; ++i)
+                canvas.put(int(top + i), reinterpret_cast<const QRgb*>(raster) + size_t(i) * width);
+    }
     if (params) {
-        params->orientation = orientation;
         readParams(tif, params);
-        params->frameCount = 1 + pagesAfterCurrent(tif);
+        params->orientation = std::clamp(reader.orientation(), 1, 8);
+        if (thumbSide <= 0)
+            params->frameCount = 1 + pagesAfterCurrent(tif);
     }
-    return image;
+    return canvas.take();
+}
+
+QImage decodeTiff(const QByteArray& data, SaveParams* params) {
+    ByteSource in(data);
+    return decodeTiff(in, params);
 }
 
 void encodeTiff(const Picture& picture, const SaveParams& params, Sink& sink) {

@@ -3,6 +3,7 @@
 #include "ErrorTextTest.h"
 
 #include "ImageTestUtil.h"
+#include "TiffWriter.h"
 #include "common/TempDir.h"
 #include "platform/Exception.h"
 #include "platform/FileError.h"
@@ -76,6 +77,49 @@ TEST(ErrorText, AnUnknownPictureTypeNamesTheFileOnce) {
         const QString m = openMessage(path, thumbnail);
         EXPECT_TRUE(namesFileOnceInChinese(m, path));
         EXPECT_TRUE(m.contains(QStringLiteral("不是可识别的图片文件"))) << m.toStdString();
+    }
+}
+
+// A refusal tells damaged data from an intact picture of a kind the client
+// does not read, for a whole picture and a thumbnail alike.
+TEST(ErrorText, ARefusalSaysWhetherThePictureIsDamagedOrOfAnotherKind) {
+    TempDir dir;
+    const QString damaged = QStringLiteral("图片数据已损坏或不完整");
+    imagetest::writeOddTiff(dir.file("12bit.tif"), 12);
+    imagetest::writeOddTiff(dir.file("float.tif"), 32, SAMPLEFORMAT_IEEEFP);
+    // An 8-bit TIFF whose compression tag names a scheme no library here has.
+    imagetest::writeOddTiff(dir.file("scheme.tif"), 8);
+    QByteArray scheme = imagetest::readAll(dir.file("scheme.tif"));
+    const qsizetype tag = scheme.indexOf(QByteArray("\x03\x01\x03\x00\x01\x00\x00\x00", 8));
+    ASSERT_GT(tag, 0);
+    scheme[tag + 8] = char(0xE8);
+    scheme[tag + 9] = char(0xFD); // 65000
+    imagetest::writeAll(dir.file("scheme.tif"), scheme);
+    const QByteArray rows(64, '\0');
+    imagetest::writeAll(dir.file("jpeg-inside.bmp"), imagetest::bmp(4, 4, 24, 4, {}, rows));
+    imagetest::writeAll(dir.file("2bit.bmp"),
+                        imagetest::bmp(4, 4, 2, 0, QByteArray(16, '\0'), rows));
+    ImageIO::save(imagetest::sample(64, 48), dir.file("whole.bmp"));
+    imagetest::writeAll(dir.file("cut.bmp"), imagetest::readAll(dir.file("whole.bmp")).left(3000));
+    const struct {
+        const char* name;
+        QString cause;
+    } cases[] = {
+        {"12bit.tif", QStringLiteral("不支持每个颜色 12 位的图片")},
+        {"float.tif", QStringLiteral("不支持颜色用浮点数记录的图片")},
+        {"scheme.tif", QStringLiteral("不支持这种压缩方式的图片")},
+        {"jpeg-inside.bmp", QStringLiteral("不支持这种压缩方式的图片")},
+        {"2bit.bmp", QStringLiteral("不支持每个像素 2 位的图片")},
+        {"cut.bmp", damaged},
+    };
+    for (const auto& c : cases) {
+        for (const bool thumbnail : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (thumbnail ? " thumbnail" : ""));
+            const QString path = dir.file(QString::fromLatin1(c.name));
+            const QString m = openMessage(path, thumbnail);
+            EXPECT_TRUE(namesFileOnceInChinese(m, path));
+            EXPECT_EQ(m, openFailureText(path, c.cause)) << m.toStdString();
+        }
     }
 }
 

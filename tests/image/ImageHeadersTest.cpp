@@ -16,32 +16,6 @@ using namespace imagetest;
 
 namespace {
 
-void le32(QByteArray& b, qint64 v) {
-    for (int i = 0; i < 4; ++i)
-        b.append(char(v >> (8 * i) & 0xff));
-}
-
-QByteArray bmp(int width, int height, int bpp, quint32 compression, const QByteArray& extra,
-               const QByteArray& pixels) {
-    QByteArray b("BM");
-    const int offset = 14 + 40 + int(extra.size());
-    le32(b, offset + pixels.size());
-    le32(b, 0);
-    le32(b, offset);
-    le32(b, 40);
-    le32(b, width);
-    le32(b, height);
-    le16(b, 1);
-    le16(b, bpp);
-    le32(b, compression);
-    le32(b, pixels.size());
-    le32(b, 3780); // 96 dpi
-    le32(b, 3780);
-    le32(b, 0);
-    le32(b, 0);
-    return b + extra + pixels;
-}
-
 // Grey, 8 bits, one uncompressed strip (which the file does not hold).
 QByteArray tiffHeaderOnly(quint32 width, quint32 height) {
     QByteArray b("II*\0", 4);
@@ -232,9 +206,6 @@ TEST(ImageHeaders, BitmapLayouts) {
     EXPECT_EQ(img.pixel(1, 0), qRgb(0, 0, 0));
     EXPECT_EQ(img.pixel(2, 0), qRgb(255, 255, 255));
     EXPECT_EQ(img.pixel(9, 0), qRgb(255, 255, 255));
-
-    // RLE is not read, and says so rather than showing garbage.
-    EXPECT_THROW(ImageIO::decode(bmp(3, 2, 8, 1, palette, rows8), ImageFormat::Bmp), EFOpenError);
 }
 
 int appendToBuffer(GifFileType* gif, const GifByteType* bytes, int count) {

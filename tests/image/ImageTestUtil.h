@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <functional>
 #include <jpeglib.h>
+#include <string>
+#include <vector>
 #include <zlib.h>
 
 namespace imagetest {
@@ -57,6 +59,29 @@ inline bool near(QRgb a, QRgb b, int tolerance) {
     return std::abs(qRed(a) - qRed(b)) <= tolerance &&
            std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// The colours of small hand-made fixtures by index, and the letters the
+// expected rows of their pixels use for them; '.' is a transparent pixel.
+inline constexpr QRgb LetterColours[4] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255),
+                                          qRgb(9, 9, 9)};
+
+// The picture as rows of letters, top to bottom ('?' for any other colour).
+inline std::vector<std::string> lettersOf(const QImage& image) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        std::string row;
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            char c = qAlpha(p) == 0 ? '.' : '?';
+            for (int i = 0; i < 4; ++i)
+                if (qAlpha(p) == 255 && (p & 0xffffff) == (LetterColours[i] & 0xffffff))
+                    c = "rgbk"[i];
+            row += c;
+        }
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 inline QByteArray readAll(const QString& path) {
@@ -136,9 +161,37 @@ inline QByteArray libjpegFile(int width, int height, int components, J_COLOR_SPA
 inline void le16(QByteArray& b, int v) {
     b.append(char(v & 0xff)).append(char(v >> 8 & 0xff));
 }
+inline void le32(QByteArray& b, qint64 v) {
+    for (int i = 0; i < 4; ++i)
+        b.append(char(v >> (8 * i) & 0xff));
+}
 inline void be32(QByteArray& b, quint32 v) {
     for (int i = 3; i >= 0; --i)
         b.append(char(v >> (8 * i) & 0xff));
+}
+
+// A bitmap with a 40-byte info header: `extra` (masks, palette) between the
+// header and the pixels, which are written as given (compression 1 and 2
+// are run-length coded).
+inline QByteArray bmp(int width, int height, int bpp, quint32 compression, const QByteArray& extra,
+                      const QByteArray& pixels) {
+    QByteArray b("BM");
+    const int offset = 14 + 40 + int(extra.size());
+    le32(b, offset + pixels.size());
+    le32(b, 0);
+    le32(b, offset);
+    le32(b, 40);
+    le32(b, width);
+    le32(b, height);
+    le16(b, 1);
+    le16(b, bpp);
+    le32(b, compression);
+    le32(b, pixels.size());
+    le32(b, 3780); // 96 dpi
+    le32(b, 3780);
+    le32(b, 0);
+    le32(b, 0);
+    return b + extra + pixels;
 }
 
 // A PNG chunk whose length field says `declared`, whatever `data` holds.

@@ -3,7 +3,7 @@
 #include "controls/SMyShape.h"
 #include "platform/Exception.h"
 #include "platform/WindowMessage.h"
-#include "platform/image/ImageIO.h"
+#include "platform/image/ThumbnailCache.h"
 #include "workspace/FolderScan.h"
 #include "workspace/sFormMain.h"
 
@@ -128,7 +128,9 @@ QImage ThreadImportPic::decodeForTile(const QString& path, QSize* realSize) {
     // Scaled here, on the decoding thread: the user-interface thread only
     // places the tile, and only the small picture waits in the queue.
     // A sliver has no thumbnail: its picture goes on, for the tile's shape.
-    const QImage picture = fx::ImageIO::loadThumbnail(path, SMyShape::kThumbSide, realSize);
+    // A folder opened before (here or in a file manager) comes from the
+    // desktop's thumbnail cache instead of being decoded again.
+    const QImage picture = fx::ThumbnailCache::thumbnail(path, realSize);
     const QImage thumb = SMyShape::thumbnailOf(picture, *realSize);
     return thumb.isNull() ? picture : thumb;
 }

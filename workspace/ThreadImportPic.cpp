@@ -116,7 +116,12 @@ ThreadImportPic::ThreadImportPic(QObject* notifyWnd, const QString& folder)
     // a moment; left to the heap they stay with the process after the load
     // (tens of megabytes), mapped on their own they go back when freed.
     static std::once_flag tuned;
-    std::call_once(tuned, [] { mallopt(M_MMAP_THRESHOLD, 256 * 1024); });
+    // Below that, what a decode frees stays with its thread's heap for the
+    // next one instead of going back to the system at every photo.
+    std::call_once(tuned, [] {
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
+    });
 #endif
 }
 

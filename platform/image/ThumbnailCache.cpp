@@ -130,6 +130,9 @@ bool storeStamped(const QString& path, const Stamp& stamp, const QImage& picture
     thumb.setText(KeyHeight, QString::number(fullSize.height()));
     thumb.setText(QStringLiteral("Software"), QStringLiteral("Fotolux Snapmoor!"));
     QImageWriter writer(&temp, "png");
+    // Stored without deflating: compressed, writing a thumbnail cost as much
+    // as decoding the photo, and a first open must not wait for the cache.
+    writer.setCompression(0);
     if (!writer.write(thumb) || !temp.flush())
         return false;
     temp.close();

@@ -126,6 +126,10 @@ ThreadImportPic::ThreadImportPic(QObject* notifyWnd, const QString& folder)
 }
 
 ThreadImportPic::~ThreadImportPic() {
+#ifdef __GLIBC__
+    // What the decoding threads' heaps kept for the next photo goes back now.
+    malloc_trim(0);
+#endif
     --live_;
 }
 

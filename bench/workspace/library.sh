@@ -45,18 +45,22 @@ folder_of() {
     echo "$dir"
 }
 
-# One load in a fresh client: "ms resident_MB before_MB".
+# One load in a fresh client: "ms resident_MB before_MB cpu_ms ui_ms".
 load() {
-    local dir=$1 cache=$2
-    XDG_CACHE_HOME="$cache" taskset -c "0-$((cores - 1))" "$bench" load "$dir" 1 |
-        tee -a "$data/log" |
-        sed -n 's/^best \([0-9.]*\) ms; tiles [0-9]*; resident \([0-9.]*\) MB (before load \([0-9.]*\) MB).*/\1 \2 \3/p'
+    local dir=$1 cache=$2 out
+    out=$(XDG_CACHE_HOME="$cache" taskset -c "0-$((cores - 1))" "$bench" load "$dir" 1 2>/dev/null |
+        tee -a "$data/log")
+    echo "$(sed -n 's/^best \([0-9.]*\) ms; tiles [0-9]*; resident \([0-9.]*\) MB (before load \([0-9.]*\) MB).*/\1 \2 \3/p' <<<"$out")" \
+        "$(sed -n 's/.*CPU \([0-9]*\) ms, of it the user-interface thread \([0-9]*\) ms/\1 \2/p' <<<"$out")"
 }
 
 : >"$data/log"
 blocked="$data/blocked-cache"
 touch "$blocked" # a file: no cache folder can be made under it
-printf '%-7s %-9s %9s %9s %11s %10s\n' photos open "ms" "ms/photo" "resident MB" "kB/photo"
+# CPU: the whole client's CPU time over the load, and the user-interface
+# thread's; on a busy machine they tell what the wall clock does not.
+printf '%-7s %-9s %9s %9s %11s %10s %9s %8s\n' photos open "ms" "ms/photo" "resident MB" "kB/photo" \
+    "CPU ms" "UI ms"
 declare -A first_mb
 for n in $counts; do
     dir=$(folder_of "$n")
@@ -67,10 +71,10 @@ for n in $counts; do
         "no cache") out=$(load "$dir" "$blocked") ;;
         *) out=$(load "$dir" "$cache") ;;
         esac
-        read -r ms mb before <<<"$out"
+        read -r ms mb before cpu ui <<<"$out"
         kb=$(echo "($mb - $before) * 1024 / $n" | bc -l)
-        printf '%-7s %-9s %9.0f %9.3f %11.1f %10.1f\n' "$n" "$way" "$ms" \
-            "$(echo "$ms / $n" | bc -l)" "$mb" "$kb"
+        printf '%-7s %-9s %9.0f %9.3f %11.1f %10.1f %9s %8s\n' "$n" "$way" "$ms" \
+            "$(echo "$ms / $n" | bc -l)" "$mb" "$kb" "$cpu" "$ui"
         [ "$way" = first ] && first_mb[$n]=$mb
     done
 done

@@ -5,79 +5,105 @@
 #include "platform/image/ImageOps.h"
 
 #include <QApplication>
-#include <QCheckBox>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QToolTip>
 #include <algorithm>
 
 namespace {
 
-const QColor kCaptionColour(0x00, 0x31, 0x73);
+// The caption's font and ink as the skin's style sheet (skin.qss) gives every
+// control's text, in the one font it names: the tile looks as a check box
+// under the sheet does, without the sheet's polish.
+const QColor kCaptionColour(0x17, 0x32, 0x4d);
+const QColor kCaptionOffColour(0x8d, 0x9a, 0xa7);
 const QColor kSelectedColour(255, 150, 0);
 constexpr int kCheckWidth = 66;
 constexpr int kCheckHeight = 18;
 // Room the check box takes at the bottom of the tile.
 constexpr int kCaptionBand = 18;
 
+// Shared by every tile: one font, never a copy a tile.
+const QFont& captionFont() {
+    static const QFont font = [] {
+        QFont f;
+        f.setFamily(QStringLiteral("宋体"));
+        f.setPointSize(9);
+        return f;
+    }();
+    return font;
+}
+
+// The application's own style, not the window's style sheet: the sheet only
+// sets the caption's font and ink, which the tile gives itself.
+QStyle* checkStyle() {
+    return QApplication::style();
+}
+
 } // namespace
 
-SMyShape::SMyShape(QWidget* owner) : QFrame(owner) {
-    setFrameShape(QFrame::NoFrame);
+SMyShape::SMyShape(QWidget* owner) : QWidget(owner) {
     setGeometry(-100, -100, kTileWidth, kTileHeight);
-
-    normalBack_ = fx::artwork(QStringLiteral("tiles/101"));
-    selectedBack_ = fx::artwork(QStringLiteral("tiles/102"));
-
-    check_ = new QCheckBox(this);
-    check_->setObjectName(QStringLiteral("checkBox"));
-    QFont font;
-    font.setFamilies(
-        {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei")});
-    font.setPointSize(9);
-    check_->setFont(font);
-    QPalette pal = check_->palette();
-    pal.setColor(QPalette::WindowText, kCaptionColour);
-    pal.setColor(QPalette::ButtonText, kCaptionColour);
-    check_->setPalette(pal);
-    // The check box shows the tile's colour behind it, not the card picture.
-    check_->setAutoFillBackground(true);
-    check_->resize(kCheckWidth, kCheckHeight);
-    placeCheckBox();
-    check_->show();
-
+    // The tile paints every pixel it covers.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // As a check box takes focus: by Tab, and by a click on the box.
+    setFocusPolicy(Qt::TabFocus);
     color_ = QApplication::palette().color(QPalette::Button);
     ColorSelected = QColor(0x00, 0x00, 0x80);
 }
 
 SMyShape::~SMyShape() = default;
 
+QRect SMyShape::checkBoxRect() const {
+    return QRect(width() / 2 - kCheckWidth / 2, height() - kCheckHeight - 4, kCheckWidth,
+                 kCheckHeight);
+}
+
+void SMyShape::checkOption(QStyleOptionButton* opt) const {
+    opt->initFrom(this);
+    opt->rect = checkBoxRect();
+    opt->fontMetrics = QFontMetrics(captionFont());
+    QPalette pal = QApplication::palette();
+    pal.setCurrentColorGroup(opt->palette.currentColorGroup());
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+        pal.setColor(QPalette::Active, role, kCaptionColour);
+        pal.setColor(QPalette::Inactive, role, kCaptionColour);
+        pal.setColor(QPalette::Disabled, role, kCaptionOffColour);
+    }
+    opt->palette = pal;
+    opt->state |= checked_ ? QStyle::State_On : QStyle::State_Off;
+    opt->state |= checkDown_ || spaceDown_ ? QStyle::State_Sunken : QStyle::State_Raised;
+    opt->text = caption_;
+}
+
+QRect SMyShape::checkClickRect() const {
+    QStyleOptionButton opt;
+    checkOption(&opt);
+    // As a check box counts a click: on its box or on its caption, not on
+    // the empty rest of its width, which belongs to the tile.
+    return checkStyle()->subElementRect(QStyle::SE_CheckBoxClickRect, &opt, this);
+}
+
 void SMyShape::SetFileName(const QString& name) {
     fileName_ = name;
-    if (!check_)
-        return;
     // The box is narrower than most names: a name that does not fit ends in
     // "…" rather than being cut through a character.
     QStyleOptionButton opt;
-    opt.initFrom(check_);
-    opt.rect = check_->rect();
-    const int room =
-        check_->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, check_).width();
-    const QString shown =
-        check_->fontMetrics().elidedText(name, Qt::ElideRight, std::max(0, room - 2));
-    check_->setText(shown);
-    // The whole name, on the tile, wherever the pointer rests on it.
-    setToolTip(shown == name ? QString() : fx::plainToolTip(name));
-}
-
-bool SMyShape::GetCheck() const {
-    return check_ && check_->isChecked();
+    checkOption(&opt);
+    const int room = checkStyle()->subElementRect(QStyle::SE_CheckBoxContents, &opt, this).width();
+    caption_ = opt.fontMetrics.elidedText(name, Qt::ElideRight, std::max(0, room - 2));
+    update(checkBoxRect());
 }
 
 void SMyShape::SetCheck(bool checked) {
-    if (check_)
-        check_->setChecked(checked);
+    if (checked_ == checked)
+        return;
+    checked_ = checked;
+    update(checkBoxRect());
 }
 
 void SMyShape::SetGlyph(const QImage& picture) {
@@ -120,23 +146,37 @@ void SMyShape::SetGlyph(const QImage& picture, QSize realSize) {
     update();
 }
 
-void SMyShape::placeCheckBox() {
-    check_->move(width() / 2 - check_->width() / 2, height() - check_->height() - 4);
+bool SMyShape::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Polish:
+        // Not handed to the style: under the window's style sheet that keeps
+        // a palette, a font and the sheet's rules for every tile, and the
+        // tile's painting asks the sheet for nothing.
+        setAttribute(Qt::WA_WState_Polished);
+        return true;
+    case QEvent::ToolTip: {
+        // A shortened caption shows the whole name over the check box.
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QRect box = checkBoxRect();
+        if (caption_ != fileName_ && box.contains(help->pos()))
+            QToolTip::showText(help->globalPos(), fx::plainToolTip(fileName_), this, box);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    default:
+        return QWidget::event(event);
+    }
 }
 
 void SMyShape::paintEvent(QPaintEvent*) {
-    placeCheckBox();
+    static const QImage normalBack = fx::artwork(QStringLiteral("tiles/101"));
+    static const QImage selectedBack = fx::artwork(QStringLiteral("tiles/102"));
     color_ = Selected ? kSelectedColour : QColor(Qt::white);
-    const QPalette::ColorRole back = check_->backgroundRole();
-    if (check_->palette().color(back) != color_) {
-        QPalette pal = check_->palette();
-        pal.setColor(back, color_);
-        check_->setPalette(pal);
-    }
 
     QPainter p(this);
     p.fillRect(rect(), color_);
-    p.drawImage(0, 0, Selected ? selectedBack_ : normalBack_);
+    p.drawImage(0, 0, Selected ? selectedBack : normalBack);
 
     const int tw = thumb_.width();
     const int th = thumb_.height();
@@ -145,26 +185,91 @@ void SMyShape::paintEvent(QPaintEvent*) {
         const int y = th < height() - kCaptionBand ? (height() - kCaptionBand - th) / 2 : 4;
         p.drawImage(x, y, thumb_);
     }
+
+    // The check box stands on the tile's colour, not on the card picture.
+    QStyleOptionButton opt;
+    checkOption(&opt);
+    p.fillRect(opt.rect, color_);
+    p.setFont(captionFont());
+    checkStyle()->drawControl(QStyle::CE_CheckBox, &opt, &p, this);
 }
 
 void SMyShape::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
+        if (checkClickRect().contains(event->position().toPoint())) {
+            checkPressed_ = checkDown_ = true;
+            setFocus(Qt::MouseFocusReason);
+            update(checkBoxRect());
+            return;
+        }
         pressed_ = true;
-    QFrame::mousePressEvent(event);
+    }
+    QWidget::mousePressEvent(event);
 }
 
-// The second press of a double click is no new click: the photo is shown once.
+void SMyShape::mouseMoveEvent(QMouseEvent* event) {
+    if (checkPressed_) {
+        // Pressed as long as the pointer stays on it, as a check box is.
+        const bool over = checkClickRect().contains(event->position().toPoint());
+        if (over != checkDown_) {
+            checkDown_ = over;
+            update(checkBoxRect());
+        }
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+// The second press of a double click is no new click: the photo is shown
+// once. On the check box it is: a double click toggles twice.
 void SMyShape::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
-        QFrame::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        if (checkClickRect().contains(event->position().toPoint()))
+            mousePressEvent(event);
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
 }
 
 void SMyShape::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && checkPressed_) {
+        const bool toggle = checkClickRect().contains(event->position().toPoint());
+        checkPressed_ = checkDown_ = false;
+        update(checkBoxRect());
+        if (toggle)
+            SetCheck(!checked_);
+        return;
+    }
     const bool click = event->button() == Qt::LeftButton && pressed_ &&
                        rect().contains(event->position().toPoint());
     if (event->button() == Qt::LeftButton)
         pressed_ = false;
-    QFrame::mouseReleaseEvent(event);
+    QWidget::mouseReleaseEvent(event);
     if (click && OnClick)
         OnClick(this);
+}
+
+void SMyShape::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        spaceDown_ = true;
+        update(checkBoxRect());
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SMyShape::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && spaceDown_) {
+        spaceDown_ = false;
+        SetCheck(!checked_);
+        update(checkBoxRect());
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+void SMyShape::focusOutEvent(QFocusEvent* event) {
+    spaceDown_ = false;
+    QWidget::focusOutEvent(event);
+    update(checkBoxRect());
 }

@@ -1,11 +1,11 @@
 #pragma once
 #include <QColor>
-#include <QFrame>
 #include <QImage>
 #include <QString>
+#include <QWidget>
 #include <functional>
 
-class QCheckBox;
+class QStyleOptionButton;
 
 // One photo of the workspace: a thumbnail tile with a check box, and at the
 // same time the record of everything the client knows about that photo (its
@@ -14,7 +14,13 @@ class QCheckBox;
 //
 // Values without behaviour of their own are plain public fields; the ones that
 // change the tile (file name, check state, thumbnail) go through methods.
-class SMyShape : public QFrame {
+//
+// A library holds thousands of tiles, so a tile keeps no more than it shows:
+// it draws its check box itself, with the application's style, instead of
+// holding a check box widget, and it takes no part in the window's style
+// sheet, whose polish would keep a palette, a font and the sheet's rules for
+// every tile. The check box looks and answers as a standard one does.
+class SMyShape : public QWidget {
 public:
     static constexpr int kTileWidth = 83;
     static constexpr int kTileHeight = 94;
@@ -28,9 +34,12 @@ public:
     // The check box's caption follows the file name.
     const QString& FileName() const { return fileName_; }
     void SetFileName(const QString& name);
+    // The caption as the check box shows it: the name, ending in "…" when it
+    // does not fit.
+    const QString& caption() const { return caption_; }
 
     // Picked for printing: this is the check box's own state.
-    bool GetCheck() const;
+    bool GetCheck() const { return checked_; }
     void SetCheck(bool checked);
 
     // Builds the thumbnail (at most 72 x 72) from a full picture and resets
@@ -54,7 +63,10 @@ public:
     // Background colour as the last painting left it.
     QColor Color() const { return color_; }
 
-    QCheckBox* checkBox() const { return check_; }
+    // Where the check box stands on the tile, and the part of it that a
+    // click toggles (its box and its caption).
+    QRect checkBoxRect() const;
+    QRect checkClickRect() const;
 
     // Fired by a left click on the tile outside its check box.
     std::function<void(SMyShape*)> OnClick;
@@ -82,21 +94,28 @@ public:
     int realPixelY = 0;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void placeCheckBox();
+    void checkOption(QStyleOptionButton* option) const;
 
-    QCheckBox* check_ = nullptr;
     QImage thumb_;
-    QImage normalBack_;
-    QImage selectedBack_;
     QString fileName_;
+    QString caption_;
     QColor color_;
     int maxPixel_ = 0;
     QSize pictureSize_;
-    bool pressed_ = false;
+    bool checked_ = false;
+    bool pressed_ = false;      // a click on the tile is under way
+    bool checkPressed_ = false; // a click on the check box is under way
+    bool checkDown_ = false;    // ... and the pointer is over it: drawn pressed
+    bool spaceDown_ = false;
 };

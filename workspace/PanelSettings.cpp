@@ -52,6 +52,6 @@ QImage PanelSettings::rotateFile(const QString& path, bool left, Save save) {
     picture = fx::ImageOps::rotated(std::move(picture), left ? 90 : -90);
     // The pixels are turned now; an orientation tag would turn them again.
     params.resetOrientation();
-    fx::ImageIO::save(picture, path, params);
+    RewriteGuard::rewrite(picture, path, params);
     return picture;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 #include "platform/image/ImageIO.h"
+#include "platform/image/ThumbnailCache.h"
 
 QString RewriteGuard::refusal(const QString& photo) {
     return QStringLiteral("图片") + photo +
@@ -13,4 +14,10 @@ QString RewriteGuard::refusal(const QString& photo) {
 void RewriteGuard::check(const fx::SaveParams& params, const QString& photo) {
     if (params.losesOnRewrite())
         throw fx::EFCreateError(refusal(photo));
+}
+
+void RewriteGuard::rewrite(const QImage& picture, const QString& path,
+                           const fx::SaveParams& params) {
+    fx::ImageIO::save(picture, path, params);
+    fx::ThumbnailCache::store(path, picture, picture.size());
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+class QImage;
 namespace fx {
 struct SaveParams;
 }
@@ -15,4 +16,8 @@ public:
     // Throws fx::EFCreateError with the refusal when a rewrite would lose
     // what the file holds, as read into params.
     static void check(const fx::SaveParams& params, const QString& photo);
+    // Writes the edited picture over the photo's file (fx::ImageIO::save,
+    // whose errors it throws) and gives the desktop's thumbnail cache the new
+    // thumbnail, so that no program goes on showing the picture as it was.
+    static void rewrite(const QImage& picture, const QString& path, const fx::SaveParams& params);
 };

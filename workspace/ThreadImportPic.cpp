@@ -3,7 +3,7 @@
 #include "controls/SMyShape.h"
 #include "platform/Exception.h"
 #include "platform/WindowMessage.h"
-#include "platform/image/ImageIO.h"
+#include "platform/image/ThumbnailCache.h"
 #include "workspace/FolderScan.h"
 #include "workspace/sFormMain.h"
 
@@ -116,11 +116,20 @@ ThreadImportPic::ThreadImportPic(QObject* notifyWnd, const QString& folder)
     // a moment; left to the heap they stay with the process after the load
     // (tens of megabytes), mapped on their own they go back when freed.
     static std::once_flag tuned;
-    std::call_once(tuned, [] { mallopt(M_MMAP_THRESHOLD, 256 * 1024); });
+    // Below that, what a decode frees stays with its thread's heap for the
+    // next one instead of going back to the system at every photo.
+    std::call_once(tuned, [] {
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
+    });
 #endif
 }
 
 ThreadImportPic::~ThreadImportPic() {
+#ifdef __GLIBC__
+    // What the decoding threads' heaps kept for the next photo goes back now.
+    malloc_trim(0);
+#endif
     --live_;
 }
 
@@ -128,7 +137,9 @@ QImage ThreadImportPic::decodeForTile(const QString& path, QSize* realSize) {
     // Scaled here, on the decoding thread: the user-interface thread only
     // places the tile, and only the small picture waits in the queue.
     // A sliver has no thumbnail: its picture goes on, for the tile's shape.
-    const QImage picture = fx::ImageIO::loadThumbnail(path, SMyShape::kThumbSide, realSize);
+    // A folder opened before (here or in a file manager) comes from the
+    // desktop's thumbnail cache instead of being decoded again.
+    const QImage picture = fx::ThumbnailCache::thumbnail(path, realSize);
     const QImage thumb = SMyShape::thumbnailOf(picture, *realSize);
     return thumb.isNull() ? picture : thumb;
 }

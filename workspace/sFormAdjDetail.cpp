@@ -7,7 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/SkinControls.h"
-#include "platform/image/ImageIO.h"
+#include "platform/image/ThumbnailCache.h"
 #include "workspace/BackupName.h"
 #include "workspace/PanelSettings.h"
 #include "workspace/PictureButton.h"
@@ -192,7 +192,7 @@ void TFormAdjDetail::ImgBtn36Click() {
     auto* tile = new SMyShape(main->thumbnailCanvas);
     try {
         QSize full;
-        const QImage thumb = fx::ImageIO::loadThumbnail(target, SMyShape::kThumbSide, &full);
+        const QImage thumb = fx::ThumbnailCache::thumbnail(target, &full);
         tile->SetGlyph(thumb, full);
     } catch (const fx::Exception&) {
         // The copy is the same bytes the dialog shows; a tile without a

@@ -44,7 +44,7 @@ void TFormMain::saveEditedPhoto() {
     previewParams.jpegQuality = 100;
     // The writer replaces the file only once the new one is complete, so a
     // failed save leaves the photo as it was.
-    fx::ImageIO::save(ImageEnView1->image(), curPhoto->FullPath, previewParams);
+    RewriteGuard::rewrite(ImageEnView1->image(), curPhoto->FullPath, previewParams);
     curPhoto->SetGlyph(ImageEnView1->image());
     refreshInfoLine();
 }
@@ -199,7 +199,7 @@ void TFormMain::rotateChecked(int angle) {
             picture = fx::ImageOps::rotated(std::move(picture), angle);
             params.jpegQuality = 100;
             params.resetOrientation();
-            fx::ImageIO::save(picture, tile->FullPath, params);
+            RewriteGuard::rewrite(picture, tile->FullPath, params);
             tile->SetGlyph(picture);
             if (tile == curPhoto)
                 previewRotated = true;

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include <sys/resource.h>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -23,6 +25,14 @@
 namespace {
 
 using benchphotos::residentKb;
+
+// CPU time in ms spent by the whole process, or by the calling thread.
+double cpuMs(int who) {
+    rusage u{};
+    getrusage(who, &u);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
 
 int load(const QString& folder, int rounds) {
     createForms(*fx::Application::instance());
@@ -32,12 +42,17 @@ int load(const QString& folder, int rounds) {
     double best = 1e18;
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer clock;
+        const double cpu0 = cpuMs(RUSAGE_SELF), ui0 = cpuMs(RUSAGE_THREAD);
         clock.start();
         FormMain->bsSkinComboBox1->insertItem(0, folder);
         FormMain->bsSkinComboBox1->setItemIndex(0);
         const double ms = clock.nsecsElapsed() / 1e6;
         best = std::min(best, ms);
-        std::printf("round %d: %d tiles in %.1f ms\n", r + 1, int(FormMain->photoList->size()), ms);
+        // The CPU time tells what a busy machine's wall clock does not.
+        std::printf("round %d: %d tiles in %.1f ms; CPU %.0f ms, of it the user-interface "
+                    "thread %.0f ms\n",
+                    r + 1, int(FormMain->photoList->size()), ms, cpuMs(RUSAGE_SELF) - cpu0,
+                    cpuMs(RUSAGE_THREAD) - ui0);
     }
     while (ThreadImportPic::liveCount() > 0)
         fx::Application::processMessages();

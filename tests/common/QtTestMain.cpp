@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -17,6 +18,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The web tab's engine starts processes of its own; tests keep it off.
     qputenv("FOTOLUX_NO_WEBENGINE", "1");
+    // Loading a folder fills the desktop's thumbnail cache: the tests fill
+    // one of their own, never the user's.
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
     fx::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,10 +1,14 @@
 #include "controls/SMyShape.h"
 
 #include "Mouse.h"
+#include "common/Looks.h"
+#include "platform/Form.h"
 
-#include <QCheckBox>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -45,14 +49,11 @@ TEST(SMyShape, StartsOffViewWithTheCheckBoxUnderTheThumbnail) {
     EXPECT_TRUE(tile.pictureSize().isEmpty());
     EXPECT_FALSE(tile.GetCheck());
     EXPECT_TRUE(tile.Glyph().isNull());
-
-    QCheckBox* box = tile.checkBox();
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->objectName(), "checkBox");
-    EXPECT_EQ(box->geometry(), QRect(8, 72, 66, 18));
-    EXPECT_TRUE(box->text().isEmpty());
-    EXPECT_EQ(box->font().pointSize(), 9);
-    EXPECT_EQ(box->palette().color(QPalette::WindowText), QColor(0x00, 0x31, 0x73));
+    EXPECT_EQ(tile.checkBoxRect(), QRect(8, 72, 66, 18));
+    EXPECT_TRUE(tile.caption().isEmpty());
+    // A click toggles on the box and its caption, within the check box.
+    EXPECT_TRUE(tile.checkBoxRect().contains(tile.checkClickRect()));
+    EXPECT_TRUE(tile.checkClickRect().contains(QPoint(10, 81)));
 }
 
 struct ThumbCase {
@@ -104,10 +105,10 @@ TEST(SMyShape, NewPictureResetsAFitModeToCrop) {
 TEST(SMyShape, FileNameLabelsTheCheckBoxButFullPathDoesNot) {
     SMyShape tile;
     tile.FullPath = "/photos/a/照片1.jpg";
-    EXPECT_TRUE(tile.checkBox()->text().isEmpty());
+    EXPECT_TRUE(tile.caption().isEmpty());
     tile.SetFileName("a.jpg");
     EXPECT_EQ(tile.FileName(), "a.jpg");
-    EXPECT_EQ(tile.checkBox()->text(), "a.jpg");
+    EXPECT_EQ(tile.caption(), "a.jpg");
 }
 
 TEST(SMyShape, ALongNameEndsInAnEllipsisInsideTheCheckBox) {
@@ -115,17 +116,18 @@ TEST(SMyShape, ALongNameEndsInAnEllipsisInsideTheCheckBox) {
     const QString name = QStringLiteral("风景_长城八达岭北四楼远眺.jpg");
     tile.SetFileName(name);
     EXPECT_EQ(tile.FileName(), name);
-    QCheckBox* box = tile.checkBox();
-    const QString shown = box->text();
+    const QString shown = tile.caption();
     ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
     EXPECT_TRUE(name.startsWith(shown.chopped(1)));
     EXPECT_GE(shown.size(), 2); // some of the name, not the ellipsis alone
     // The whole caption, ellipsis included, fits the box beside its indicator.
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSize(9);
     QStyleOptionButton opt;
-    opt.initFrom(box);
-    opt.rect = box->rect();
-    const QRect text = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, box);
-    EXPECT_LE(box->fontMetrics().horizontalAdvance(shown), text.width());
+    opt.rect = tile.checkBoxRect();
+    const QRect text =
+        QApplication::style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, nullptr);
+    EXPECT_LE(QFontMetrics(font).horizontalAdvance(shown), text.width());
 }
 
 // The pointer resting on the caption shows a shortened name whole, and a
@@ -165,10 +167,14 @@ TEST(SMyShape, AShortenedNameShowsWholeAsTheTilesToolTip) {
 
 TEST(SMyShape, CheckedIsTheCheckBoxState) {
     SMyShape tile;
+    const QRect box = tile.checkClickRect();
+    const QImage off = shot(tile).copy(box);
     tile.SetCheck(true);
-    EXPECT_TRUE(tile.checkBox()->isChecked());
-    tile.checkBox()->setChecked(false);
+    EXPECT_TRUE(tile.GetCheck());
+    EXPECT_NE(shot(tile).copy(box), off); // the mark shows
+    tile.SetCheck(false);
     EXPECT_FALSE(tile.GetCheck());
+    EXPECT_EQ(shot(tile).copy(box), off);
 }
 
 TEST(SMyShape, UnselectedTileIsWhiteCardWithBlueCorners) {
@@ -279,8 +285,65 @@ TEST(SMyShape, ClickOutsideTheCheckBoxReportsTheTile) {
     mouse::release(&tile, {200, 30});
     EXPECT_EQ(clicks, 2);
 
-    // The check box takes its own clicks: it toggles, the tile stays silent.
-    mouse::click(tile.checkBox(), {5, 9});
+    // The check box takes its own clicks: it toggles, the tile stays silent;
+    // a double click toggles twice.
+    const QPoint box = tile.checkClickRect().topLeft() + QPoint(5, 9);
+    mouse::click(&tile, box);
     EXPECT_TRUE(tile.GetCheck());
     EXPECT_EQ(clicks, 2);
+    mouse::doubleClick(&tile, box);
+    EXPECT_TRUE(tile.GetCheck());
+    EXPECT_EQ(clicks, 2);
+    // Pressed on the box but released off it: no toggle, and no click.
+    mouse::press(&tile, box);
+    mouse::move(&tile, {40, 30});
+    mouse::release(&tile, {40, 30});
+    EXPECT_TRUE(tile.GetCheck());
+    EXPECT_EQ(clicks, 2);
+    // The empty rest of the check box's width is the tile's.
+    mouse::click(&tile, {tile.checkBoxRect().right() - 1, 80});
+    EXPECT_TRUE(tile.GetCheck());
+    EXPECT_EQ(clicks, 3);
+}
+
+// As a check box: Tab reaches it, a click on it gives it the focus (a click
+// elsewhere on the tile does not), and Space toggles it.
+TEST(SMyShape, FocusAndSpaceAsACheckBox) {
+    fx::Form window;
+    auto* first = new SMyShape(&window);
+    auto* second = new SMyShape(&window);
+    first->move(0, 0);
+    second->move(90, 0);
+    window.show();
+    EXPECT_EQ(first->focusPolicy(), Qt::TabFocus);
+    first->setFocus();
+    mouse::click(second, {40, 30});
+    EXPECT_EQ(window.focusWidget(), first);
+    mouse::click(second, second->checkClickRect().center());
+    EXPECT_EQ(window.focusWidget(), second);
+    EXPECT_TRUE(second->GetCheck());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(second, &press);
+    QApplication::sendEvent(second, &release);
+    EXPECT_FALSE(second->GetCheck());
+}
+
+// In a skinned window the caption reads in dark ink on the tile, and in the
+// skin's grey when the tile is off (the window waits for a batch).
+TEST(SMyShape, CaptionInkAndTheLookOfATileThatIsOff) {
+    fx::Form window;
+    auto* tile = new SMyShape(&window);
+    tile->move(0, 0);
+    tile->SetFileName("a.jpg");
+    tile->SetCheck(true);
+    window.show();
+    QRect caption = tile->checkClickRect();
+    caption.setLeft(caption.left() + 18); // past the box
+    const int on = darkestInk(tile, caption);
+    tile->setEnabled(false);
+    const int off = darkestInk(tile, caption);
+    EXPECT_LT(on, 80);
+    EXPECT_GT(off, on + 60);
+    EXPECT_EQ(tile->caption(), "a.jpg");
 }

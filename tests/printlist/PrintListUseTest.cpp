@@ -16,7 +16,6 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
@@ -53,6 +52,9 @@ protected:
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
     }
     static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+    static void clickCheckBox(SMyShape* tile) {
+        QTest::mouseClick(tile, Qt::LeftButton, {}, tile->checkClickRect().center());
+    }
     // A key as the customer presses it, with the focus somewhere on the page.
     static void press(Qt::Key key) {
         QWidget* focus = QApplication::focusWidget();
@@ -249,8 +251,8 @@ TEST_F(PrintListUse, ChecksChangedInTheLibraryStayChanged) {
     click(FormMain->ImgBtn31); // back to the library: written back
     EXPECT_FALSE(photo(3)->GetCheck());
 
-    click(photo(2)->checkBox()); // not to be printed after all
-    click(photo(3)->checkBox()); // printed after all
+    clickCheckBox(photo(2)); // not to be printed after all
+    clickCheckBox(photo(3)); // printed after all
     ASSERT_FALSE(photo(2)->GetCheck());
     ASSERT_TRUE(photo(3)->GetCheck());
     QEvent deactivate(QEvent::WindowDeactivate);

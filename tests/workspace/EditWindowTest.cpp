@@ -13,6 +13,7 @@
 #include "platform/image/Exif.h"
 #include "platform/image/ImageIO.h"
 #include "platform/image/ImageOps.h"
+#include "platform/image/ThumbnailCache.h"
 #include "workspace/sFormAdj.h"
 #include "workspace/sFormAdjConfirm.h"
 #include "workspace/sFormMain.h"
@@ -79,6 +80,25 @@ TEST_F(Edit, RotationKeepsEachFormatAndTurnsTheTile) {
     FormMain->ImgBtn11Click();
     FormMain->ImgBtn11Click();
     EXPECT_EQ(fx::ImageIO::load(folder + "/m.bmp").pixel(1, 3), qRgb(255, 0, 0));
+}
+
+// An edited photo's thumbnail in the desktop's cache is replaced at once: the
+// folder opened again, here or in a file manager, shows the photo as it is,
+// also when the edit kept the file's second and its size (a turned BMP).
+TEST_F(Edit, AnEditReplacesTheDesktopThumbnail) {
+    const QString folder = makeFolder("T", {});
+    const QString path = folder + "/a.bmp";
+    writePicture(path, {60, 20});
+    loadFolder(folder);
+    ASSERT_EQ(fx::ThumbnailCache::lookup(path).size(), QSize(60, 20)); // stored by the load
+    FormMain->ShowThumbnail(tile("a.bmp"));
+    FormMain->ImgBtn10Click();
+    QSize full;
+    EXPECT_EQ(fx::ThumbnailCache::lookup(path, &full).size(), QSize(20, 60));
+    EXPECT_EQ(full, QSize(20, 60));
+    loadFolder(folder);
+    EXPECT_EQ(tile("a.bmp")->Glyph().size(), QSize(24, 72));
+    EXPECT_EQ(tile("a.bmp")->PrintMode, 3);
 }
 
 TEST_F(Edit, JpegIsWrittenAtQuality100WithItsMetadataAndUprightOrientation) {

@@ -15,7 +15,6 @@
 #include "workspace/sFormMain.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -229,9 +228,8 @@ TEST_F(LibraryUse, SlideShowClosesOnEscAndOnAClick) {
 
 TEST_F(LibraryUse, CheckBoxClickChecksWithoutSelecting) {
     SMyShape* t = FormMain->photoList->at(3);
-    auto* box = t->findChild<QCheckBox*>();
-    ASSERT_NE(box, nullptr);
-    click(box, QPoint(5, box->height() / 2));
+    const QRect box = t->checkBoxRect();
+    click(t, QPoint(box.left() + 5, box.center().y()));
     EXPECT_TRUE(t->GetCheck());
     EXPECT_EQ(FormMain->curPhoto, nullptr);
     EXPECT_FALSE(t->Selected);

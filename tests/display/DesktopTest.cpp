@@ -142,7 +142,7 @@ TEST(SkinnedFrame, TheMainWindowKeepsItsCaptionAfterTheWebTab) {
 
     const WId old = FormMain->internalWinId();
     QTabBar* tabs = FormMain->bsSkinPageControl1->tabBar();
-    fxdisplay::clickAt(tabs->mapToGlobal(tabs->tabRect(2).center()));
+    ASSERT_TRUE(fxdisplay::clickAt(tabs->mapToGlobal(tabs->tabRect(2).center())));
     ASSERT_TRUE(QTest::qWaitFor(
         [] { return FormMain->bsSkinPageControl1->currentWidget() == FormMain->bsSkinTabSheet3; },
         5000));
@@ -201,20 +201,20 @@ TEST(SkinnedFrame, TheFolderChooserIsSkinnedAndOneClickChoosesATypedFolder) {
         // A folder typed in full: its completion list opens over the buttons.
         auto* edit = box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_TRUE(edit && edit->completer());
-        fxdisplay::clickAt(fxdisplay::centreOf(edit));
-        fxdisplay::type(typed);
+        ASSERT_TRUE(fxdisplay::clickAt(fxdisplay::centreOf(edit)));
+        ASSERT_TRUE(fxdisplay::type(typed));
         QWidget* list = edit->completer()->popup();
         ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 5000));
         // A click on the blocked window only closes the list.
         ASSERT_FALSE(fx::frameRect(box).intersects(fx::frameRect(&behind)));
-        fxdisplay::clickAt(fxdisplay::centreOf(&behind));
+        ASSERT_TRUE(fxdisplay::clickAt(fxdisplay::centreOf(&behind)));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 2000));
-        QTest::qWait(200);
+        ASSERT_TRUE(fxdisplay::waitUntilRead(&behind));
         EXPECT_EQ(behindClicks, 0);
         ASSERT_TRUE(box->isVisible());
         // Typed on, the list opens again.
-        fxdisplay::key(QStringLiteral("BackSpace"));
-        fxdisplay::type(QStringLiteral("s"));
+        ASSERT_TRUE(fxdisplay::key(QStringLiteral("BackSpace")));
+        ASSERT_TRUE(fxdisplay::type(QStringLiteral("s")));
         ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 5000));
         auto* buttons = box->findChild<QDialogButtonBox*>();
         ASSERT_TRUE(buttons);
@@ -223,7 +223,7 @@ TEST(SkinnedFrame, TheFolderChooserIsSkinnedAndOneClickChoosesATypedFolder) {
             if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole)
                 choose = b;
         ASSERT_TRUE(choose && choose->isEnabled());
-        fxdisplay::clickAt(fxdisplay::centreOf(choose));
+        ASSERT_TRUE(fxdisplay::clickAt(fxdisplay::centreOf(choose)));
         clicked = true;
     });
     EXPECT_TRUE(chooser.execute());

@@ -49,7 +49,9 @@ const char* const kMark = "_FOTOLUX_READ_MARK";
 class MarkWatcher : public QAbstractNativeEventFilter {
 public:
     std::atomic<int> handled{0};
+    std::atomic<int> closeRequests{0};
     xcb_atom_t atom = XCB_ATOM_NONE;
+    xcb_atom_t deleteWindow = XCB_ATOM_NONE;
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t" || atom == XCB_ATOM_NONE)
@@ -59,6 +61,12 @@ public:
             reinterpret_cast<const xcb_property_notify_event_t*>(e)->atom == atom)
             QMetaObject::invokeMethod(
                 qApp, [this] { ++handled; }, Qt::QueuedConnection);
+        // The window manager's close (Alt+F4) comes from the manager, not in
+        // order with the input the server sent: it is counted on its own.
+        if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
+            reinterpret_cast<const xcb_client_message_event_t*>(e)->data.data32[0] == deleteWindow)
+            QMetaObject::invokeMethod(
+                qApp, [this] { ++closeRequests; }, Qt::QueuedConnection);
         return false;
     }
 };
@@ -66,14 +74,8 @@ public:
 MarkWatcher* markWatcher() {
     static MarkWatcher* watcher = [] {
         auto* w = new MarkWatcher;
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (xcb_connection_t* c = x11 ? x11->connection() : nullptr) {
-            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-                c, xcb_intern_atom(c, 0, uint16_t(qstrlen(kMark)), kMark), nullptr);
-            if (reply)
-                w->atom = reply->atom;
-            free(reply);
-        }
+        w->atom = atom(QString::fromLatin1(kMark));
+        w->deleteWindow = atom(QStringLiteral("WM_DELETE_WINDOW"));
         qApp->installNativeEventFilter(w);
         return w;
     }();
@@ -103,6 +105,10 @@ bool waitUntilRead(const QWidget* window, int ms) {
         QThread::msleep(5);
     }
     return true;
+}
+
+int closeRequestsRead() {
+    return markWatcher()->closeRequests;
 }
 
 QString windowManager() {

@@ -39,6 +39,10 @@ bool type(const QString& text);
 // once more, false when that takes longer than ms. The window must have
 // been through waitForManaged.
 bool waitUntilRead(const QWidget* window, int ms = 10000);
+// The close requests of the window manager's (its Alt+F4, its close) that
+// the client has handled so far: the manager sends them itself, so they
+// need not come in order with the input.
+int closeRequestsRead();
 
 // The centre of a widget on the screen (read it on the user-interface thread).
 QPoint centreOf(const QWidget* widget);

@@ -238,7 +238,8 @@ namespace {
 void expectNoFrame(QWidget* window, const char* what) {
     SCOPED_TRACE(what);
     EXPECT_EQ(fx::frameExtents(window), QMargins()) << "the window manager frames the window";
-    EXPECT_TRUE(window->findChild<fx::SkinCaption*>()) << "no caption of the skin's";
+    EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("SkinCaption")))
+        << "no caption of the skin's";
 }
 
 class Owner : public fx::Form {

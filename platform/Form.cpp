@@ -1,14 +1,17 @@
 #include "platform/Form.h"
 
+#include "platform/Application.h"
 #include "platform/FrameHints.h"
 #include "platform/Skin.h"
 #include "platform/SkinCaption.h"
 #include "platform/WindowMessage.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 
@@ -16,7 +19,20 @@ namespace fx {
 
 namespace {
 bool skinCaptionEverywhere = false;
+
+// The window a dialog belongs to: its parent's, else the one the customer
+// is working in, else the main window.
+QWidget* dialogOwner(const QWidget* dialog) {
+    if (QWidget* parent = dialog->parentWidget())
+        return parent->window();
+    for (QWidget* w : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+        if (w && w != dialog && w->isVisible())
+            return w;
+    auto* app = Application::instance();
+    Form* main = app ? app->mainForm() : nullptr;
+    return main != dialog ? main : nullptr;
 }
+} // namespace
 
 void Form::setSkinCaptionEverywhere(bool on) {
     skinCaptionEverywhere = on;
@@ -42,7 +58,7 @@ void Form::useSkinCaption() {
     client_->setObjectName(QStringLiteral("SkinClient"));
     client_->installEventFilter(this);
     caption_ = new SkinCaption(this);
-    resize(client.width(), client.height() + SkinCaption::Height);
+    setClientSize(client.width(), client.height());
     adoptChildren();
 }
 
@@ -65,18 +81,30 @@ void Form::adoptChildren() {
     }
 }
 
+namespace {
+// What the skin's caption and border add to the client area.
+QSize skinFrame(bool withCaption) {
+    if (!withCaption)
+        return {0, 0};
+    const int b = SkinCaption::Border;
+    return {2 * b, SkinCaption::Height + 2 * b};
+}
+} // namespace
+
 void Form::setClientSize(int width, int height) {
-    resize(width, height + (caption_ ? SkinCaption::Height : 0));
+    resize(QSize(width, height) + skinFrame(caption_));
 }
 
 void Form::setFixedClientSize(int width, int height) {
-    setFixedSize(width, height + (caption_ ? SkinCaption::Height : 0));
+    setFixedSize(QSize(width, height) + skinFrame(caption_));
 }
 
 QRect Form::clientRect() const {
     if (!caption_)
         return rect();
-    return QRect(0, SkinCaption::Height, width(), qMax(0, height() - SkinCaption::Height));
+    const int b = SkinCaption::Border;
+    return QRect(b, b + SkinCaption::Height, qMax(0, width() - 2 * b),
+                 qMax(0, height() - SkinCaption::Height - 2 * b));
 }
 
 Qt::WindowFlags Form::captionFlags(CaptionButtons buttons) {
@@ -149,6 +177,11 @@ int Form::showModal() {
     if (modalLoop_)
         return mrNone;
     modalResult_ = mrNone;
+    // A window shown modally is a dialog of the window it was opened from,
+    // whatever it was made as: the window manager keeps it above that one
+    // and lists it with it rather than on a taskbar entry of its own.
+    if (windowType() == Qt::Window && !(windowFlags() & Qt::FramelessWindowHint))
+        setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     setWindowModality(Qt::ApplicationModal);
     QPointer<Form> self(this);
     QEventLoop loop;
@@ -203,7 +236,7 @@ bool Form::event(QEvent* e) {
         // An id of 0 is the old window going; asking for winId() then would
         // make one.
         if (isWindow() && internalWinId())
-            applyFrameHints(this, caption_ != nullptr);
+            applyNativeHints();
         break;
     case QEvent::WindowActivate:
         FormActivate();
@@ -234,19 +267,35 @@ void Form::showEvent(QShowEvent* e) {
         caption_->setButtons(captionButtons());
     }
     // The native window exists but is not yet mapped.
-    if (!e->spontaneous())
-        applyFrameHints(this, caption_ != nullptr);
-    if (!e->spontaneous())
+    if (!e->spontaneous()) {
+        applyNativeHints();
         FormShow();
+    }
+}
+
+void Form::applyNativeHints() {
+    applyFrameHints(this, caption_ != nullptr);
+    if (windowType() == Qt::Dialog && isVisible())
+        setDialogOwner(this, dialogOwner(this));
 }
 
 void Form::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (caption_) {
-        caption_->setGeometry(0, 0, width(), SkinCaption::Height);
+        const int b = SkinCaption::Border;
+        caption_->setGeometry(b, b, qMax(0, width() - 2 * b), SkinCaption::Height);
         client_->setGeometry(clientRect());
     }
     FormResize();
+}
+
+void Form::paintEvent(QPaintEvent* e) {
+    QWidget::paintEvent(e);
+    if (!caption_)
+        return;
+    QPainter p(this);
+    p.setPen(QColor(0x24, 0x58, 0x8c)); // the caption's lower edge
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void Form::closeEvent(QCloseEvent* e) {

@@ -55,7 +55,8 @@ public:
     void setClientSize(int width, int height);
     // The same, for a window whose size the user cannot change.
     void setFixedClientSize(int width, int height);
-    // Where the children sit: the whole widget, or below the skin's caption.
+    // Where the children sit: the whole widget, or inside the skin's border
+    // and below its caption.
     QRect clientRect() const;
     // The size of that area, which the children are placed in from (0, 0).
     QSize clientSize() const { return clientRect().size(); }
@@ -71,10 +72,10 @@ public:
     // setCaptionButtons).
     CaptionButtons captionButtons() const;
 
-    // Lets the skin draw the caption bar and the window manager only the
-    // border. Skinned windows do this on X11 by themselves; call it before
-    // the window is first shown. The children stay where they were placed,
-    // in a client area below the caption.
+    // Lets the skin draw the caption bar and a border, and the window
+    // manager nothing. Skinned windows do this on X11 by themselves; call it
+    // before the window is first shown. The children stay where they were
+    // placed, in a client area inside the border and below the caption.
     void useSkinCaption();
     // Skinned windows made from now on draw their own caption on any
     // platform, not only on X11 (tests look at the caption headless).
@@ -104,10 +105,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
     void adoptChildren();
+    // The frame hints and, for a dialog, its owner, on the native window
+    // about to be mapped.
+    void applyNativeHints();
 
     bool created_ = false;
     CaptionButtons buttons_;

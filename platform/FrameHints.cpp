@@ -1,7 +1,9 @@
 #include "platform/FrameHints.h"
 
 #include <QGuiApplication>
+#include <QList>
 #include <QWidget>
+#include <QWindow>
 #include <cstring>
 
 #ifdef FX_HAVE_XCB
@@ -61,9 +63,12 @@ void applyFrameHints(QWidget* window, bool ownCaption) {
         functions |= FuncClose;
     uint32_t decorations = DecorBorder | DecorTitle;
     if (ownCaption) {
-        // Border alone: a handle would bring the window manager's title
-        // back with it. A window the user may size can still be sized.
-        decorations = DecorBorder;
+        // Nothing at all: the skin draws the caption and the border. A
+        // border alone is no promise: xfwm4 reads it as the whole frame,
+        // title bar included, and a handle brings the title back elsewhere.
+        // A window the user may size can still be sized by the manager's
+        // keys.
+        decorations = 0;
         if (window->minimumSize() != window->maximumSize())
             functions |= FuncResize;
     }
@@ -74,6 +79,42 @@ void applyFrameHints(QWidget* window, bool ownCaption) {
 #else
     (void)window;
     (void)ownCaption;
+#endif
+}
+
+void setDialogOwner(QWidget* dialog, QWidget* owner) {
+    QWindow* handle = dialog ? dialog->windowHandle() : nullptr;
+    QWindow* ownerHandle = owner ? owner->window()->windowHandle() : nullptr;
+    if (!handle || !ownerHandle || ownerHandle == handle)
+        return;
+    // Qt names the owner in WM_TRANSIENT_FOR when it maps a dialog.
+    handle->setTransientParent(ownerHandle);
+#ifdef FX_HAVE_XCB
+    xcb_connection_t* c = x11Connection();
+    if (!c)
+        return;
+    const xcb_atom_t state = atomNamed(c, "_NET_WM_STATE", false);
+    const xcb_atom_t skip[2] = {atomNamed(c, "_NET_WM_STATE_SKIP_TASKBAR", false),
+                                atomNamed(c, "_NET_WM_STATE_SKIP_PAGER", false)};
+    if (state == XCB_ATOM_NONE || skip[0] == XCB_ATOM_NONE || skip[1] == XCB_ATOM_NONE)
+        return;
+    // Added to what the window holds: Qt merges its own states into them
+    // when it maps the window.
+    const auto id = static_cast<xcb_window_t>(dialog->winId());
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 64), nullptr);
+    QList<xcb_atom_t> atoms;
+    if (reply && reply->format == 32) {
+        const auto* held = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        atoms = QList<xcb_atom_t>(held, held + xcb_get_property_value_length(reply) / 4);
+    }
+    free(reply);
+    for (const xcb_atom_t a : skip)
+        if (!atoms.contains(a))
+            atoms << a;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+                        uint32_t(atoms.size()), atoms.constData());
+    xcb_flush(c);
 #endif
 }
 

@@ -10,12 +10,15 @@ enum class CaptionButtons;
 
 // The caption bar a skinned window draws itself where the window manager
 // would draw buttons the window does not have (openbox shows maximise on
-// every titled window). It sits across the top of the window: the system
-// menu's icon, the caption text, then minimise and close as the window
-// names them. Dragging it moves the window.
+// every titled window). It sits across the top of the window, inside the
+// skin's border: the system menu's icon, the caption text, then minimise
+// and close as the window names them. Dragging it moves the window.
 class SkinCaption : public QWidget {
 public:
     static constexpr int Height = 24;
+    // The line the skin draws around the whole window, since the window
+    // manager draws nothing at all around it.
+    static constexpr int Border = 1;
 
     explicit SkinCaption(QWidget* window);
     // Shows the buttons named and takes the window's caption and icon.

@@ -7,6 +7,7 @@ FOTOLUX_PACKAGES=(
     libgtest-dev libbenchmark-dev
     fonts-wqy-microhei xdg-utils qt6-translations-l10n
     xvfb openbox xdotool x11-utils
+    xfwm4 dbus-daemon metacity icewm fluxbox kwin-x11 mutter
 )
 
 fotolux_install_deps() {

@@ -27,8 +27,12 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <thread>
 
 namespace {
 
@@ -45,6 +49,12 @@ void expectBorderOnly(QWidget* window, const char* when) {
     enum : quint32 { FuncMaximize = 16, DecorTitle = 8, DecorMaximize = 64 };
     EXPECT_FALSE(hints[1] & FuncMaximize);
     EXPECT_FALSE(hints[2] & (DecorTitle | DecorMaximize));
+}
+
+// The window manager holds the window minimised (WM_STATE IconicState).
+bool iconic(const QWidget* window) {
+    const QList<quint32> state = fxdisplay::windowProperty(window, QStringLiteral("WM_STATE"));
+    return !state.isEmpty() && state[0] == 3;
 }
 
 // Waits until the window shows on a native window other than the one it had.
@@ -89,7 +99,8 @@ TEST(SkinnedFrame, ANativeWindowMadeAnewKeepsTheSkinsCaption) {
 
     // And again when it is minimised and restored, as the manager maps it anew.
     window.showMinimized();
-    (void)QTest::qWaitFor([&] { return window.isMinimized(); }, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return iconic(&window); }, 10000))
+        << "the window manager did not minimise the window";
     window.showNormal();
     ASSERT_TRUE(fxdisplay::waitForManaged(&window));
     expectBorderOnly(&window, "restored");
@@ -131,7 +142,7 @@ TEST(SkinnedFrame, TheMainWindowKeepsItsCaptionAfterTheWebTab) {
 
     const WId old = FormMain->internalWinId();
     QTabBar* tabs = FormMain->bsSkinPageControl1->tabBar();
-    fxdisplay::clickAt(tabs->mapToGlobal(tabs->tabRect(2).center()));
+    ASSERT_TRUE(fxdisplay::clickAt(tabs->mapToGlobal(tabs->tabRect(2).center())));
     ASSERT_TRUE(QTest::qWaitFor(
         [] { return FormMain->bsSkinPageControl1->currentWidget() == FormMain->bsSkinTabSheet3; },
         5000));
@@ -190,20 +201,20 @@ TEST(SkinnedFrame, TheFolderChooserIsSkinnedAndOneClickChoosesATypedFolder) {
         // A folder typed in full: its completion list opens over the buttons.
         auto* edit = box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_TRUE(edit && edit->completer());
-        fxdisplay::clickAt(fxdisplay::centreOf(edit));
-        fxdisplay::type(typed);
+        ASSERT_TRUE(fxdisplay::clickAt(fxdisplay::centreOf(edit)));
+        ASSERT_TRUE(fxdisplay::type(typed));
         QWidget* list = edit->completer()->popup();
         ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 5000));
         // A click on the blocked window only closes the list.
         ASSERT_FALSE(fx::frameRect(box).intersects(fx::frameRect(&behind)));
-        fxdisplay::clickAt(fxdisplay::centreOf(&behind));
+        ASSERT_TRUE(fxdisplay::clickAt(fxdisplay::centreOf(&behind)));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 2000));
-        QTest::qWait(200);
+        ASSERT_TRUE(fxdisplay::waitUntilRead(&behind));
         EXPECT_EQ(behindClicks, 0);
         ASSERT_TRUE(box->isVisible());
         // Typed on, the list opens again.
-        fxdisplay::key(QStringLiteral("BackSpace"));
-        fxdisplay::type(QStringLiteral("s"));
+        ASSERT_TRUE(fxdisplay::key(QStringLiteral("BackSpace")));
+        ASSERT_TRUE(fxdisplay::type(QStringLiteral("s")));
         ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 5000));
         auto* buttons = box->findChild<QDialogButtonBox*>();
         ASSERT_TRUE(buttons);
@@ -212,10 +223,194 @@ TEST(SkinnedFrame, TheFolderChooserIsSkinnedAndOneClickChoosesATypedFolder) {
             if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole)
                 choose = b;
         ASSERT_TRUE(choose && choose->isEnabled());
-        fxdisplay::clickAt(fxdisplay::centreOf(choose));
+        ASSERT_TRUE(fxdisplay::clickAt(fxdisplay::centreOf(choose)));
         clicked = true;
     });
     EXPECT_TRUE(chooser.execute());
     EXPECT_TRUE(clicked);
     EXPECT_EQ(chooser.directory.toStdString(), typed.toStdString());
 }
+
+namespace {
+
+// The window manager draws nothing around the window: the skin's caption is
+// the only one.
+void expectNoFrame(QWidget* window, const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(fx::frameExtents(window), QMargins()) << "the window manager frames the window";
+    EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("SkinCaption")))
+        << "no caption of the skin's";
+}
+
+class Owner : public fx::Form {
+public:
+    Owner() {
+        setWindowTitle(QStringLiteral("主窗口"));
+        setCaptionButtons(fx::CaptionButtons::SystemMenuMinimize);
+        setFixedClientSize(420, 260);
+    }
+};
+
+class Dialog : public fx::Form {
+public:
+    Dialog() {
+        setWindowTitle(QStringLiteral("冲印向导"));
+        setFixedClientSize(260, 120);
+    }
+    std::function<void()> onShown;
+
+protected:
+    void FormShow() override {
+        if (onShown)
+            QTimer::singleShot(0, this, onShown);
+    }
+};
+
+class WindowManagers : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        if (fxdisplay::windowManager() != QLatin1String(GetParam()))
+            GTEST_SKIP() << "runs under " << GetParam() << " (FOTOLUX_WM=" << GetParam() << ")";
+    }
+    QString shot(const char* what) const {
+        return QStringLiteral("%1-%2").arg(QLatin1String(GetParam()), QLatin1String(what));
+    }
+};
+
+} // namespace
+
+// Under each window manager every window of the client has one caption, the
+// skin's: a window, a dialog made without a parent and a message box. The
+// caption moves the window, its buttons minimise and close it, and the
+// dialogs belong to the window they were opened from: above it, and without
+// a taskbar entry of their own.
+TEST_P(WindowManagers, OneCaptionAndDialogsOwnedByTheirWindow) {
+    Owner owner;
+    owner.move(40, 60);
+    owner.show();
+    ASSERT_TRUE(fxdisplay::waitForManaged(&owner));
+    expectNoFrame(&owner, "window");
+    const QRect screen = owner.screen()->geometry();
+    EXPECT_TRUE(screen.contains(fx::frameRect(&owner)));
+
+    // Dragged by its caption: the button is held, and the pointer moves on
+    // until the window follows (the manager takes the drag over only once
+    // the client has handled the press), then let go.
+    const QPoint grip = owner.mapToGlobal(QPoint(owner.width() / 2, fx::SkinCaption::Height / 2));
+    const QPoint before = owner.geometry().topLeft();
+    std::atomic<bool> followed{false};
+    auto drag = fxdisplay::inBackground([&] {
+        const auto to = [](QPoint p) {
+            return QStringList{"mousemove", QString::number(p.x()), QString::number(p.y())};
+        };
+        bool sent = fxdisplay::xdotool(to(grip) << "mousedown"
+                                                << "1") == 0;
+        // The window follows the pointer from wherever it was when the
+        // manager took over, so the pointer keeps going.
+        for (int step = 1; sent && !followed && step <= 60; ++step) {
+            sent = fxdisplay::xdotool(to(grip + QPoint(4 * step, 2 * step))) == 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_TRUE(sent) << "xdotool failed";
+        EXPECT_EQ(fxdisplay::xdotool({"mouseup", "1"}), 0);
+    });
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QPoint moved = owner.geometry().topLeft() - before;
+            followed = moved.x() >= 20 && moved.y() >= 10;
+            return bool(followed);
+        },
+        15000))
+        << "the caption did not move the window";
+    drag.get();
+
+    // A dialog made without a parent, shown modally over the window, and a
+    // message box it shows in turn.
+    // Opened from the window the customer works in.
+    // A click makes it active; fluxbox leaves a window without decorations
+    // inactive on a click until it is asked to activate it.
+    ASSERT_TRUE(fxdisplay::clickAt(owner.mapToGlobal(owner.rect().center())));
+    if (!QTest::qWaitFor([&] { return owner.isActiveWindow(); }, 3000))
+        ASSERT_EQ(fxdisplay::xdotool({"windowactivate", QString::number(owner.internalWinId())}),
+                  0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.isActiveWindow(); }, 10000));
+    Dialog dialog;
+    bool checked = false;
+    int answer = -1;
+    dialog.onShown = [&] {
+        struct CloseAtEnd {
+            Dialog* d;
+            ~CloseAtEnd() { d->close(); }
+        } closeAtEnd{&dialog};
+        ASSERT_TRUE(fxdisplay::waitForManaged(&dialog));
+        expectNoFrame(&dialog, "dialog");
+        const WId id = dialog.internalWinId();
+        EXPECT_EQ(fxdisplay::windowProperty(id, "WM_TRANSIENT_FOR"),
+                  QList<quint32>{quint32(owner.internalWinId())});
+        EXPECT_TRUE(fxdisplay::windowProperty(id, "_NET_WM_STATE")
+                        .contains(fxdisplay::atom("_NET_WM_STATE_SKIP_TASKBAR")))
+            << "the dialog asks for a taskbar entry";
+        // A click on its owner leaves it above the owner.
+        ASSERT_TRUE(
+            fxdisplay::clickAt(owner.mapToGlobal(QPoint(owner.width() - 10, owner.height() - 10))));
+        ASSERT_TRUE(fxdisplay::waitUntilRead(&owner));
+        const QList<quint32> stacking =
+            fxdisplay::windowProperty(fxdisplay::rootWindow(), "_NET_CLIENT_LIST_STACKING");
+        EXPECT_GT(stacking.indexOf(quint32(id)), stacking.indexOf(quint32(owner.internalWinId())))
+            << "the dialog went below its owner";
+        QTimer::singleShot(0, &dialog, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || box == &dialog)
+                (void)QTest::qWaitFor(
+                    [&] {
+                        box = QApplication::activeModalWidget();
+                        return box && box != &dialog;
+                    },
+                    10000);
+            ASSERT_TRUE(box && box != &dialog);
+            struct CloseBox {
+                QWidget* b;
+                ~CloseBox() { b->close(); }
+            } closeBox{box};
+            ASSERT_TRUE(fxdisplay::waitForManaged(box));
+            expectNoFrame(box, "message box");
+            EXPECT_EQ(fxdisplay::windowProperty(box, "WM_TRANSIENT_FOR"),
+                      QList<quint32>{quint32(id)});
+            fxdisplay::screenshot(shot("message-box"));
+            checked = true;
+        });
+        answer = fx::messageBox(&dialog, QStringLiteral("临时目录已清空。"),
+                                fx::MsgType::Information, fx::MsgButtons::Ok);
+    };
+    dialog.showModal();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(answer, int(fx::mrOk));
+
+    // The caption's minimise, a restore, and its close box.
+    auto* caption = owner.skinCaption();
+    ASSERT_TRUE(caption);
+    ASSERT_TRUE(fxdisplay::clickAt(fxdisplay::centreOf(
+        caption->findChild<QToolButton*>(QStringLiteral("SkinCaptionMinimize")))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return iconic(&owner); }, 10000));
+    // Restored as a taskbar does it: the manager is asked to activate it.
+    ASSERT_EQ(fxdisplay::xdotool({"windowactivate", QString::number(owner.internalWinId())}), 0);
+    ASSERT_TRUE(fxdisplay::waitForManaged(&owner));
+    expectNoFrame(&owner, "restored");
+    fxdisplay::screenshot(shot("restored"));
+    // mutter may still hold the pointer for its restore animation when
+    // the first click comes: the customer clicks again.
+    for (int click = 0; click < 3 && owner.isVisible(); ++click) {
+        ASSERT_TRUE(fxdisplay::waitUntilRead(&owner));
+        ASSERT_TRUE(fxdisplay::clickAt(fxdisplay::centreOf(
+            caption->findChild<QToolButton*>(QStringLiteral("SkinCaptionClose")))));
+        (void)QTest::qWaitFor([&] { return !owner.isVisible(); }, 3000);
+    }
+    if (owner.isVisible())
+        fxdisplay::screenshot(shot("close-box-failed"));
+    EXPECT_FALSE(owner.isVisible()) << "the close box did not close the window";
+}
+
+INSTANTIATE_TEST_SUITE_P(, WindowManagers,
+                         ::testing::Values("openbox", "xfwm4", "metacity", "icewm", "fluxbox",
+                                           "kwin_x11", "mutter"),
+                         [](const auto& info) { return std::string(info.param); });

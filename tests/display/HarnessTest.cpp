@@ -25,12 +25,12 @@ TEST(RealDisplay, WindowManagerFramesAWindowAndServerInputReachesIt) {
 
     int clicks = 0;
     QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
-    fxdisplay::clickAt(fxdisplay::centreOf(button));
+    ASSERT_TRUE(fxdisplay::clickAt(fxdisplay::centreOf(button)));
     EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 1; }, 5000));
 
     // The window manager's own close binding reaches the window as a close
     // request.
     ASSERT_TRUE(fxdisplay::activate(&window));
-    fxdisplay::key(QStringLiteral("alt+F4"));
+    ASSERT_TRUE(fxdisplay::key(QStringLiteral("alt+F4")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));
 }

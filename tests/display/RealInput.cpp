@@ -1,12 +1,16 @@
 #include "RealInput.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
+#include <atomic>
+#include <xcb/xcb.h>
 
 namespace fxdisplay {
 
@@ -19,17 +23,96 @@ int xdotool(const QStringList& args) {
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-void clickAt(QPoint global, int button) {
-    xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
-             QStringLiteral("click"), QString::number(button)});
+bool clickAt(QPoint global, int button) {
+    return xdotool({QStringLiteral("mousemove"), QString::number(global.x()),
+                    QString::number(global.y()), QStringLiteral("click"),
+                    QString::number(button)}) == 0;
 }
 
-void key(const QString& keys) {
-    xdotool({QStringLiteral("key"), keys});
+bool key(const QString& keys) {
+    return xdotool({QStringLiteral("key"), keys}) == 0;
 }
 
-void type(const QString& text) {
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+bool type(const QString& text) {
+    return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                    text}) == 0;
+}
+
+namespace {
+
+const char* const kMark = "_FOTOLUX_READ_MARK";
+
+// Counts the marks the client has handled: the server hands a client its
+// events in order, so once a mark is read, so is all input sent before it.
+// The count goes up on the event loop's next round, after the input read
+// with the mark has been delivered.
+class MarkWatcher : public QAbstractNativeEventFilter {
+public:
+    std::atomic<int> handled{0};
+    std::atomic<int> closeRequests{0};
+    xcb_atom_t atom = XCB_ATOM_NONE;
+    xcb_atom_t deleteWindow = XCB_ATOM_NONE;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || atom == XCB_ATOM_NONE)
+            return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+            reinterpret_cast<const xcb_property_notify_event_t*>(e)->atom == atom)
+            QMetaObject::invokeMethod(
+                qApp, [this] { ++handled; }, Qt::QueuedConnection);
+        // The window manager's close (Alt+F4) comes from the manager, not in
+        // order with the input the server sent: it is counted on its own.
+        if ((e->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
+            reinterpret_cast<const xcb_client_message_event_t*>(e)->data.data32[0] == deleteWindow)
+            QMetaObject::invokeMethod(
+                qApp, [this] { ++closeRequests; }, Qt::QueuedConnection);
+        return false;
+    }
+};
+
+MarkWatcher* markWatcher() {
+    static MarkWatcher* watcher = [] {
+        auto* w = new MarkWatcher;
+        w->atom = atom(QString::fromLatin1(kMark));
+        w->deleteWindow = atom(QStringLiteral("WM_DELETE_WINDOW"));
+        qApp->installNativeEventFilter(w);
+        return w;
+    }();
+    return watcher;
+}
+
+} // namespace
+
+bool waitUntilRead(const QWidget* window, int ms) {
+    MarkWatcher* watcher = markWatcher();
+    const int before = watcher->handled;
+    QElapsedTimer clock;
+    clock.start();
+    QProcess p;
+    p.start(QStringLiteral("xprop"),
+            {QStringLiteral("-id"), QString::number(window->internalWinId()), QStringLiteral("-f"),
+             QString::fromLatin1(kMark), QStringLiteral("32c"), QStringLiteral("-set"),
+             QString::fromLatin1(kMark), QString::number(before + 1)});
+    if (!p.waitForFinished(ms) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return false;
+    const auto read = [&] { return watcher->handled > before; };
+    if (QThread::currentThread() == qApp->thread())
+        return QTest::qWaitFor(read, int(qMax<qint64>(0, ms - clock.elapsed())));
+    while (!read()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+int closeRequestsRead() {
+    return markWatcher()->closeRequests;
+}
+
+QString windowManager() {
+    return qEnvironmentVariable("FOTOLUX_WM", QStringLiteral("openbox"));
 }
 
 QPoint centreOf(const QWidget* widget) {
@@ -41,56 +124,83 @@ std::future<void> inBackground(std::function<void()> fn) {
 }
 
 bool waitForManaged(QWidget* window, int ms) {
+    markWatcher();
     QElapsedTimer clock;
     clock.start();
     if (!QTest::qWaitForWindowExposed(window, ms))
         return false;
-    // The window manager reparents and frames the window a moment after it
-    // is mapped, and says so by setting the frame's extents on it, which
-    // can lag well behind the exposure on a busy machine.
-    return QTest::qWaitFor(
-        [&] { return windowProperty(window, QStringLiteral("_NET_FRAME_EXTENTS")).size() == 4; },
-        int(qMax<qint64>(0, ms - clock.elapsed())));
+    // The window manager takes the window a moment after it is mapped (it
+    // sets WM_STATE) and frames it, and says so by setting the frame's
+    // extents on it; both can lag well behind the exposure on a busy
+    // machine. Some managers set no extents on a window they draw nothing
+    // around.
+    const auto managed = [&] {
+        // state, icon window; 1 is NormalState (shown, not minimised).
+        const QList<quint32> state = windowProperty(window, QStringLiteral("WM_STATE"));
+        if (state.isEmpty() || state[0] != 1)
+            return false;
+        if (windowProperty(window, QStringLiteral("_NET_FRAME_EXTENTS")).size() == 4)
+            return true;
+        // flags, functions, decorations: decorations named and none.
+        const QList<quint32> motif = motifHints(window);
+        return motif.size() == 5 && (motif[0] & 2) && motif[2] == 0;
+    };
+    return QTest::qWaitFor(managed, int(qMax<qint64>(0, ms - clock.elapsed())));
 }
 
 bool activate(QWidget* window, int ms) {
     window->activateWindow();
     const auto managerSaysActive = [&] {
-        QProcess p;
-        p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-notype"),
-                                          QStringLiteral("_NET_ACTIVE_WINDOW")});
-        if (!p.waitForFinished(10000) || p.exitCode() != 0)
-            return false;
-        // "_NET_ACTIVE_WINDOW: window id # 0x600007"
-        const QString out = QString::fromLatin1(p.readAllStandardOutput()).trimmed();
-        bool ok = false;
-        const WId id = out.section(QLatin1Char(' '), -1).toULongLong(&ok, 16);
-        return ok && id == window->internalWinId();
+        return windowProperty(rootWindow(), QStringLiteral("_NET_ACTIVE_WINDOW")) ==
+               QList<quint32>{quint32(window->internalWinId())};
     };
     return QTest::qWaitFor([&] { return managerSaysActive() && window->isActiveWindow(); }, ms);
 }
 
-QList<quint32> windowProperty(const QWidget* window, const QString& name) {
-    QProcess p;
-    p.start(QStringLiteral("xprop"),
-            {QStringLiteral("-id"), QString::number(window->internalWinId()),
-             QStringLiteral("-notype"), name});
-    if (!p.waitForFinished(10000) || p.exitCode() != 0)
+namespace {
+xcb_connection_t* x11() {
+    auto* app = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return app ? app->connection() : nullptr;
+}
+} // namespace
+
+quint32 atom(const QString& name) {
+    xcb_connection_t* c = x11();
+    if (!c)
+        return XCB_ATOM_NONE;
+    const QByteArray n = name.toLatin1();
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(n.size()), n.constData()), nullptr);
+    const xcb_atom_t a = reply ? reply->atom : XCB_ATOM_NONE;
+    free(reply);
+    return a;
+}
+
+WId rootWindow() {
+    xcb_connection_t* c = x11();
+    return c ? xcb_setup_roots_iterator(xcb_get_setup(c)).data->root : 0;
+}
+
+QList<quint32> windowProperty(WId window, const QString& name) {
+    xcb_connection_t* c = x11();
+    if (!c || !window)
         return {};
-    // "NAME = 0x3, 0x2c, 0x2, 0x0, 0x0", or "NAME:  not found."
-    const QString out = QString::fromLatin1(p.readAllStandardOutput());
-    const int eq = out.indexOf(QLatin1Char('='));
-    if (eq < 0)
-        return {};
-    QList<quint32> numbers;
-    for (const QString& item : out.mid(eq + 1).split(QLatin1Char(','))) {
-        bool ok = false;
-        const quint32 n = item.trimmed().toUInt(&ok, 0);
-        if (!ok)
-            return {};
-        numbers << n;
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c,
+                               xcb_get_property(c, 0, xcb_window_t(window), atom(name),
+                                                XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+                               nullptr);
+    QList<quint32> items;
+    if (reply && reply->format == 32) {
+        const auto* v = static_cast<const quint32*>(xcb_get_property_value(reply));
+        items = QList<quint32>(v, v + xcb_get_property_value_length(reply) / 4);
     }
-    return numbers;
+    free(reply);
+    return items;
+}
+
+QList<quint32> windowProperty(const QWidget* window, const QString& name) {
+    return windowProperty(window->internalWinId(), name);
 }
 
 void screenshot(const QString& name) {

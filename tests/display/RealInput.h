@@ -10,6 +10,7 @@
 #include <QMargins>
 #include <QPoint>
 #include <QStringList>
+#include <QtGui/qwindowdefs.h>
 
 #include <functional>
 #include <future>
@@ -18,16 +19,30 @@ class QWidget;
 
 namespace fxdisplay {
 
-// Runs xdotool with these arguments and waits for it; its exit code.
+// Runs xdotool with these arguments and waits for it; its exit code, -1
+// when it did not end within 10 s.
 int xdotool(const QStringList& args);
 
+// Each answers true once the X server has taken the input (xdotool ended
+// well), false otherwise.
 // Moves the pointer to a point of the screen and presses and releases a
 // button there.
-void clickAt(QPoint global, int button = 1);
+bool clickAt(QPoint global, int button = 1);
 // Presses and releases keys in xdotool's names ("alt+F4", "Return").
-void key(const QString& keys);
+bool key(const QString& keys);
 // Types a text key by key, as a person at the keyboard would.
-void type(const QString& text);
+bool type(const QString& text);
+
+// Waits until the client has handled every event the server sent it up to
+// now, whichever thread asks: a mark is set on the window, and the answer
+// is true once the client has read it and its event loop has gone round
+// once more, false when that takes longer than ms. The window must have
+// been through waitForManaged.
+bool waitUntilRead(const QWidget* window, int ms = 10000);
+// The close requests of the window manager's (its Alt+F4, its close) that
+// the client has handled so far: the manager sends them itself, so they
+// need not come in order with the input.
+int closeRequestsRead();
 
 // The centre of a widget on the screen (read it on the user-interface thread).
 QPoint centreOf(const QWidget* widget);
@@ -37,7 +52,8 @@ std::future<void> inBackground(std::function<void()> fn);
 
 // Shows nothing by itself: waits, handling events, until the window is
 // mapped, exposed and framed by the window manager (its frame extents set),
-// or the time runs out. True when it is.
+// or the time runs out. True when it is. Call it on the user-interface
+// thread.
 bool waitForManaged(QWidget* window, int ms = 10000);
 
 // Asks for the window to be made active and waits, handling events, until
@@ -45,10 +61,18 @@ bool waitForManaged(QWidget* window, int ms = 10000);
 // it) and Qt knows it: the manager's own keys (Alt+F4) then act on it.
 bool activate(QWidget* window, int ms = 10000);
 
-// The numbers of a property of the window's native window as the X server
-// holds it (xprop), e.g. "_MOTIF_WM_HINTS": flags, functions, decorations,
-// input mode, status. Empty when the window has none.
+// The running window manager, as the harness names it (FOTOLUX_WM).
+QString windowManager();
+
+// The 32-bit items of a property of a native window as the X server holds
+// it, e.g. "_MOTIF_WM_HINTS": flags, functions, decorations, input mode,
+// status. Empty when the window has none.
+QList<quint32> windowProperty(WId window, const QString& name);
 QList<quint32> windowProperty(const QWidget* window, const QString& name);
+// An atom of the server's, made if it has none of that name yet.
+quint32 atom(const QString& name);
+// The screen's root window, which holds the window manager's lists.
+WId rootWindow();
 inline QList<quint32> motifHints(const QWidget* window) {
     return windowProperty(window, QStringLiteral("_MOTIF_WM_HINTS"));
 }

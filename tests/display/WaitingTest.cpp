@@ -1,8 +1,8 @@
 // Waiting on a worker with a real X server in front: what the customer does
 // to a window while it waits is dropped, not held by the server and handed
 // to whatever page shows once the wait is over. Input comes from a thread of
-// its own (the main thread is inside the wait), and the client is given a
-// few hundred milliseconds to read it before the wait ends.
+// its own (the main thread is inside the wait), and the wait ends only once
+// the client has read it.
 #include "RealInput.h"
 #include "order/BaseInfo.h"
 #include "order/sFormPay.h"
@@ -27,9 +27,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// Long enough for the X client to have read what the server sent it.
-constexpr auto kReadTime = 400ms;
 
 // From the customer's thread: waits until pred holds or the time is up.
 bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds limit = 5000ms) {
@@ -109,27 +106,27 @@ TEST(WorkerThread, WaitForHandlesNotificationsButNotInput) {
             QThread::msleep(5);
     });
     auto customer = fxdisplay::inBackground([&] {
-        fxdisplay::clickAt(button);
-        fxdisplay::key(QStringLiteral("a"));
-        fxdisplay::key(QStringLiteral("alt+F4"));
-        fxdisplay::clickAt(otherButton);
+        EXPECT_TRUE(fxdisplay::clickAt(button));
+        EXPECT_TRUE(fxdisplay::key(QStringLiteral("a")));
+        EXPECT_TRUE(fxdisplay::key(QStringLiteral("alt+F4")));
+        EXPECT_TRUE(fxdisplay::clickAt(otherButton));
         // The server hands a client its events in order: once the other
         // window's click and the close request are in, whatever went to the
         // waiting window before them has been through the wait as well. On
         // a machine under heavy load the window manager now and then lets
         // an Alt+F4 pass unheeded (the window it counts as active is the
         // waiting one all the while): the customer presses it again.
-        eventually([&] { return other.clicks == 1; }, 10000ms);
+        EXPECT_TRUE(eventually([&] { return other.clicks == 1; }, 10000ms));
         for (int press = 0; press < 3 && !eventually([&] { return closeRequests > 0; }, 3000ms);
              ++press)
-            fxdisplay::key(QStringLiteral("alt+F4"));
+            EXPECT_TRUE(fxdisplay::key(QStringLiteral("alt+F4")));
         inputSent = true;
     });
     worker.start();
     worker.waitFor(&waiting.window, [&] { ++closeRequests; });
     customer.get();
     // Anything held back would arrive now.
-    QTest::qWait(300);
+    ASSERT_TRUE(fxdisplay::waitUntilRead(&waiting.window));
     EXPECT_EQ(notes.params, (QList<qintptr>{0, 1, 2}));
     EXPECT_EQ(waiting.clicks, 0);
     EXPECT_TRUE(waiting.edit->text().isEmpty());
@@ -138,7 +135,7 @@ TEST(WorkerThread, WaitForHandlesNotificationsButNotInput) {
     EXPECT_EQ(other.clicks, 1);
 
     // Once the wait is over the window takes clicks again.
-    fxdisplay::clickAt(button);
+    ASSERT_TRUE(fxdisplay::clickAt(button));
     EXPECT_TRUE(QTest::qWaitFor([&] { return waiting.clicks == 1; }, 5000));
 }
 
@@ -194,15 +191,20 @@ TEST_F(WaitingOnDisplay, ClickWhileTheTablesLoadDoesNotConfirmTheAddress) {
     });
     camera.start(50);
     auto customer = fxdisplay::inBackground([&] {
-        fxdisplay::clickAt(next);
-        if (requestsSeen(2))
-            fxdisplay::clickAt(next);
-        std::this_thread::sleep_for(kReadTime);
+        EXPECT_TRUE(fxdisplay::clickAt(next));
+        // The second click lands while the tables load, and is read then.
+        const bool loading = requestsSeen(2);
+        EXPECT_TRUE(loading) << "the tables were never asked for";
+        if (loading) {
+            EXPECT_TRUE(fxdisplay::clickAt(next));
+            EXPECT_TRUE(fxdisplay::waitUntilRead(wiz));
+        }
         stub.release();
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return page() == "4"; }, 10000));
-    QTest::qWait(500);
     customer.get();
+    // Whatever the server still held for the wizard has been handled.
+    ASSERT_TRUE(fxdisplay::waitUntilRead(wiz));
     fxdisplay::screenshot(QStringLiteral("wizard-address-page"));
     EXPECT_EQ(page(), "4");
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
@@ -227,18 +229,26 @@ TEST_F(WaitingOnDisplay, ClosingTheWizardDuringTheLoginEndsItAtOnce) {
         std::atomic<bool> closing{false};
         std::chrono::steady_clock::time_point closedAt;
         auto customer = fxdisplay::inBackground([&] {
-            fxdisplay::clickAt(next);
-            if (!requestsSeen(before + 1))
+            EXPECT_TRUE(fxdisplay::clickAt(next));
+            const bool loggingIn = requestsSeen(before + 1);
+            EXPECT_TRUE(loggingIn) << "the login never reached the service";
+            if (!loggingIn)
                 return;
+            // The second counts from when the server has the input, not
+            // from before xdotool started.
+            EXPECT_TRUE(closeBox ? fxdisplay::clickAt(close)
+                                 : fxdisplay::key(QStringLiteral("alt+F4")));
             closedAt = std::chrono::steady_clock::now();
             closing = true;
-            if (closeBox)
-                fxdisplay::clickAt(close);
-            else
-                fxdisplay::key(QStringLiteral("alt+F4"));
         });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return closing && !wiz->isVisible(); }, 10000));
-        const auto gone = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::time_point gone{};
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (gone == std::chrono::steady_clock::time_point{} && !wiz->isVisible())
+                    gone = std::chrono::steady_clock::now();
+                return closing && !wiz->isVisible();
+            },
+            10000));
         customer.get();
         EXPECT_LT(gone - closedAt, 1000ms);
         // The service answers the abandoned login after all: nothing follows.
@@ -269,12 +279,24 @@ TEST_F(WaitingOnDisplay, PaymentResultStaysAfterAClickAndAltF4DuringThePayment) 
         const QPoint next = fxdisplay::centreOf(pay.bsSkinButton1);
         const QPoint cancel = fxdisplay::centreOf(pay.bsSkinButton6);
         customer = fxdisplay::inBackground([&, next, cancel] {
-            fxdisplay::clickAt(next);
-            if (requestsSeen(2)) {
-                fxdisplay::clickAt(cancel);
-                fxdisplay::key(QStringLiteral("alt+F4"));
+            EXPECT_TRUE(fxdisplay::clickAt(next));
+            const bool paying = requestsSeen(2);
+            EXPECT_TRUE(paying) << "orderPay never reached the service";
+            if (paying) {
+                EXPECT_TRUE(fxdisplay::clickAt(cancel));
+                // Both read while orderPay still runs. The manager now and
+                // then lets an Alt+F4 pass unheeded on a loaded machine: the
+                // customer presses it again.
+                const int closes = fxdisplay::closeRequestsRead();
+                bool closeRead = false;
+                for (int press = 0; press < 3 && !closeRead; ++press) {
+                    EXPECT_TRUE(fxdisplay::key(QStringLiteral("alt+F4")));
+                    closeRead =
+                        eventually([&] { return fxdisplay::closeRequestsRead() > closes; }, 3000ms);
+                }
+                EXPECT_TRUE(closeRead) << "the window manager never asked to close";
+                EXPECT_TRUE(fxdisplay::waitUntilRead(&pay));
             }
-            std::this_thread::sleep_for(kReadTime);
             stub.release();
         });
     });

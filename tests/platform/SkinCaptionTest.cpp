@@ -91,23 +91,27 @@ TEST(SkinCaption, ControlsKeepTheirClientPositionsAndTheClientItsSize) {
     f.setWindowTitle(QStringLiteral("冲印向导"));
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    EXPECT_EQ(f.clientRect(), QRect(0, SkinCaption::Height, 300, 200));
-    EXPECT_EQ(f.size(), QSize(300, 200 + SkinCaption::Height));
+    // Inside the skin's border, below its caption.
+    const int b = SkinCaption::Border;
+    const QPoint origin(b, b + SkinCaption::Height);
+    EXPECT_EQ(f.clientRect(), QRect(origin, QSize(300, 200)));
+    EXPECT_EQ(f.size(), QSize(300 + 2 * b, 200 + SkinCaption::Height + 2 * b));
+    EXPECT_EQ(f.skinCaption()->geometry(), QRect(b, b, 300, SkinCaption::Height));
     EXPECT_EQ(f.minimumSize(), f.maximumSize());
     EXPECT_EQ(f.corner->pos(), QPoint(10, 20));
-    EXPECT_EQ(f.corner->mapTo(&f, QPoint()), QPoint(10, 20 + SkinCaption::Height));
+    EXPECT_EQ(f.corner->mapTo(&f, QPoint()), origin + QPoint(10, 20));
     EXPECT_TRUE(f.corner->isVisible());
     EXPECT_TRUE(f.corner->window() == &f);
     // A control hidden on purpose stays hidden in the client area.
     EXPECT_FALSE(f.hidden->isVisible());
-    EXPECT_EQ(f.hidden->mapTo(&f, QPoint()), QPoint(0, SkinCaption::Height));
+    EXPECT_EQ(f.hidden->mapTo(&f, QPoint()), origin);
 
     // One made after the window is up joins the client area too.
     auto* late = new QLabel(QStringLiteral("后"), &f);
     late->move(5, 0);
     late->show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(late->mapTo(&f, QPoint()), QPoint(5, SkinCaption::Height));
+    EXPECT_EQ(late->mapTo(&f, QPoint()), origin + QPoint(5, 0));
     EXPECT_TRUE(late->isVisible());
 
     const QLabel* title = f.skinCaption()->findChild<QLabel*>(QStringLiteral("SkinCaptionTitle"));

@@ -4,16 +4,7 @@
 #include "platform/Application.h"
 #include "platform/Exception.h"
 
-#include <unistd.h>
-
 int main(int argc, char** argv) {
-    // The web engine's own pages (a site that cannot be reached) in Chinese,
-    // like the rest of the client; and it refuses to run as root inside its
-    // sandbox.
-    QByteArray engineFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --lang=zh-CN";
-    if (geteuid() == 0)
-        engineFlags += " --no-sandbox";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", engineFlags);
     fx::Application app(argc, argv);
     try {
         initGlobals(&app);

@@ -6,7 +6,8 @@
 //
 // The two take turns, so a busy machine slows both alike; the figures are
 // medians, and "ratio" is the client's median over the label's (goal: at
-// most 1.2). Run from a Release build:
+// most 1.2); the same for the processor time they took, which a busy machine
+// disturbs less. Run from a Release build:
 //
 //   bench/app/client_splash_bench [--benchmark_min_time=...] [path/to/fotolux]
 //
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <poll.h>
 #include <signal.h>
@@ -60,6 +62,26 @@ void stop(pid_t pid) {
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
 }
+
+// The time on a processor of all the program's threads so far: on a busy
+// machine the wall time shows the others' work too.
+double cpuMs(pid_t pid) {
+    std::error_code err;
+    double ns = 0;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", err)) {
+        std::ifstream stat(task.path() / "schedstat");
+        unsigned long long onCpu = 0;
+        if (stat >> onCpu)
+            ns += double(onCpu);
+    }
+    return ns / 1e6;
+}
+
+struct Start {
+    double wallMs; // from starting the program to its window mapped
+    double cpuMs;  // the processor time it took meanwhile
+};
 
 // The private display: Xvfb picks a free number and writes it to the pipe
 // once it accepts connections.
@@ -104,10 +126,9 @@ public:
     }
     bool ok() const { return conn_ && !xcb_connection_has_error(conn_) && root_; }
 
-    // Milliseconds from starting the program to its first window mapped,
-    // or nothing when none came within the time-out. The program is ended
-    // either way.
-    std::optional<double> timeToFirstWindow(const std::string& program) {
+    // From starting the program to its first window mapped, or nothing
+    // when none came within the time-out. The program is ended either way.
+    std::optional<Start> timeToFirstWindow(const std::string& program) {
         discardEvents();
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
@@ -126,21 +147,23 @@ public:
         const Clock::time_point start = Clock::now();
         const pid_t pid = spawn({program}, env, &quiet);
         posix_spawn_file_actions_destroy(&quiet);
-        std::optional<double> ms;
+        std::optional<Start> shown;
         const Clock::time_point deadline = start + std::chrono::seconds(30);
         pollfd p{xcb_get_file_descriptor(conn_), POLLIN, 0};
-        while (pid > 0 && !ms && Clock::now() < deadline) {
+        while (pid > 0 && !shown && Clock::now() < deadline) {
             while (xcb_generic_event_t* ev = xcb_poll_for_event(conn_)) {
-                if ((ev->response_type & 0x7f) == XCB_MAP_NOTIFY && !ms &&
+                if ((ev->response_type & 0x7f) == XCB_MAP_NOTIFY && !shown &&
                     !reinterpret_cast<xcb_map_notify_event_t*>(ev)->override_redirect)
-                    ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                    shown = Start{
+                        std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
+                        cpuMs(pid)};
                 std::free(ev);
             }
-            if (!ms)
+            if (!shown)
                 poll(&p, 1, 50);
         }
         stop(pid);
-        return ms;
+        return shown;
     }
 
 private:
@@ -173,22 +196,27 @@ void BM_SplashAgainstQtLabel(benchmark::State& state) {
     // from then on, as on a machine that has run Qt programs before.
     display.timeToFirstWindow(FX_QT_LABEL_PATH);
     display.timeToFirstWindow(g_client);
-    std::vector<double> label, splash;
+    std::vector<double> label, splash, labelCpu, splashCpu;
     for (auto _ : state) {
-        const std::optional<double> l = display.timeToFirstWindow(FX_QT_LABEL_PATH);
-        const std::optional<double> s = display.timeToFirstWindow(g_client);
+        const std::optional<Start> l = display.timeToFirstWindow(FX_QT_LABEL_PATH);
+        const std::optional<Start> s = display.timeToFirstWindow(g_client);
         if (!l || !s) {
             state.SkipWithError(!l ? "the Qt label showed no window"
                                    : "the client showed no splash");
             return;
         }
-        label.push_back(*l);
-        splash.push_back(*s);
-        state.SetIterationTime(*s / 1000);
+        label.push_back(l->wallMs);
+        splash.push_back(s->wallMs);
+        labelCpu.push_back(l->cpuMs);
+        splashCpu.push_back(s->cpuMs);
+        state.SetIterationTime(s->wallMs / 1000);
     }
     state.counters["label_ms"] = median(label);
     state.counters["splash_ms"] = median(splash);
     state.counters["ratio"] = median(splash) / median(label);
+    state.counters["label_cpu_ms"] = median(labelCpu);
+    state.counters["splash_cpu_ms"] = median(splashCpu);
+    state.counters["cpu_ratio"] = median(splashCpu) / median(labelCpu);
 }
 BENCHMARK(BM_SplashAgainstQtLabel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 

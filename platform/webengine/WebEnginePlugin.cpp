@@ -19,21 +19,18 @@ protected:
     }
 };
 
-// Read by the engine when it starts, with the first page.
-void setEngineFlags() {
-    // The engine's own pages (a site that cannot be reached) in Chinese, like
-    // the rest of the client; and it refuses to run as root inside its
-    // sandbox.
+} // namespace
+
+WebEnginePlugin::WebEnginePlugin() {
+    // Read by the engine when it starts, with the first page: its own pages
+    // (a site that cannot be reached) in Chinese, like the rest of the
+    // client; and it refuses to run as root inside its sandbox.
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --lang=zh-CN";
     if (geteuid() == 0)
         flags += " --no-sandbox";
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
-} // namespace
-
 fx::WebPage* WebEnginePlugin::createPage(QWidget* parent) {
-    static const bool started = (setEngineFlags(), true);
-    (void)started;
     return new EngineView(parent);
 }

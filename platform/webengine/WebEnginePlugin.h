@@ -11,5 +11,6 @@ class WebEnginePlugin : public QObject, public fx::WebEngine {
     Q_INTERFACES(fx::WebEngine)
 
 public:
+    WebEnginePlugin();
     fx::WebPage* createPage(QWidget* parent) override;
 };

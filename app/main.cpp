@@ -6,7 +6,6 @@
 #include "platform/Exception.h"
 
 #include <cstdio>
-#include <unistd.h>
 
 int main(int argc, char** argv) {
     const fx::DisplayChoice display = fx::chooseDisplay();
@@ -16,13 +15,6 @@ int main(int argc, char** argv) {
     }
     if (!display.platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", display.platform);
-    // The web engine's own pages (a site that cannot be reached) in Chinese,
-    // like the rest of the client; and it refuses to run as root inside its
-    // sandbox.
-    QByteArray engineFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --lang=zh-CN";
-    if (geteuid() == 0)
-        engineFlags += " --no-sandbox";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", engineFlags);
     fx::Application app(argc, argv);
     try {
         initGlobals(&app);

@@ -9,8 +9,10 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLibraryInfo>
+#include <QPixmap>
 #include <QTranslator>
 #include <QWindowStateChangeEvent>
 #include <new>
@@ -83,9 +85,15 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     substituteFonts();
     installQtTranslations(this);
     QIcon icon;
-    icon.addFile(QStringLiteral(":/app/icon16.png"));
-    icon.addFile(QStringLiteral(":/app/icon32.png"));
+    icon.addPixmap(QPixmap::fromImage(artwork(QStringLiteral(":/app/icon16.png"))));
+    icon.addPixmap(QPixmap::fromImage(artwork(QStringLiteral(":/app/icon32.png"))));
     setWindowIcon(icon);
+}
+
+QImage Application::artwork(const QString& path) {
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 Application::~Application() {

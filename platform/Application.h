@@ -2,6 +2,7 @@
 #include "platform/Form.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPointer>
 #include <exception>
 #include <functional>
@@ -36,6 +37,11 @@ public:
 
     // Handles every waiting event once.
     static void processMessages();
+
+    // A PNG picture compiled into the client (under ":/"), read without Qt
+    // first loading each of its image plugins to ask whether it knows the
+    // file, which would delay the splash.
+    static QImage artwork(const QString& path);
 
     // The error display: a message box with the error's text.
     void showException(const std::exception& e);

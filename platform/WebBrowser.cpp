@@ -1,52 +1,118 @@
 #include "platform/WebBrowser.h"
 
+#include "platform/WebEngine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
 #include <QLayout>
+#include <QOpenGLContext>
+#include <QPluginLoader>
 #include <QUrl>
 #include <QVBoxLayout>
 
-#ifdef FX_HAVE_WEBENGINE
-#include <QWebEngineView>
-#endif
-#include <QLabel>
+// Qt's one OpenGL context that the others share from. Qt GUI exports the
+// setter for the web engine, which declares it the same way.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
 
 namespace fx {
 
-#ifdef FX_HAVE_WEBENGINE
 namespace {
-class View : public QWebEngineView {
-public:
-    View(WebBrowser* owner) : QWebEngineView(owner), owner_(owner) {}
 
-protected:
-    QWebEngineView* createWindow(QWebEnginePage::WebWindowType) override {
-        if (!owner_->onNewWindow)
-            return nullptr;
-        WebBrowser* b = owner_->onNewWindow();
-        return b ? dynamic_cast<QWebEngineView*>(b->view()) : nullptr;
-    }
+QOpenGLContext* sharedContext = nullptr;
 
-private:
-    WebBrowser* owner_;
+void dropSharedContext() {
+    if (QOpenGLContext::globalShareContext() == sharedContext)
+        qt_gl_set_global_share_context(nullptr);
+    delete sharedContext;
+    sharedContext = nullptr;
+}
+
+// The engine draws its pages through a context shared with Qt's, which Qt
+// makes at start when asked to (Qt::AA_ShareOpenGLContexts), and which the
+// engine, when linked, has it make. At start it would cost the client the
+// OpenGL driver's loading before the splash; so it is made here, before the
+// engine loads and looks for it.
+void prepareSharedContext() {
+    if (QOpenGLContext::globalShareContext())
+        return;
+    sharedContext = new QOpenGLContext;
+    sharedContext->setFormat(QSurfaceFormat::defaultFormat());
+    sharedContext->create();
+    qt_gl_set_global_share_context(sharedContext);
+    qAddPostRoutine(dropSharedContext);
+    // Views that share it keep their pictures when their window is made
+    // anew. Qt warns that the attribute belongs before the application
+    // object: what it does there, make the shared context, is done above.
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qInstallMessageHandler(previous);
+}
+
+struct Component {
+    QString folder;
+    bool looked = false;
+    WebEngine* engine = nullptr;
 };
+
+Component& component() {
+    static Component c;
+    return c;
+}
+
+// Loaded once: the engine stays for the rest of the run.
+WebEngine* webEngine() {
+    Component& c = component();
+    if (!c.looked) {
+        c.looked = true;
+        const QDir dir(c.folder.isEmpty() ? QCoreApplication::applicationDirPath() : c.folder);
+        QPluginLoader loader(dir.absoluteFilePath(QStringLiteral("fxwebengine")));
+        loader.setLoadHints(QLibrary::PreventUnloadHint);
+        // Its description is read without loading it: no context for a
+        // component that is not there.
+        if (!loader.metaData().isEmpty())
+            prepareSharedContext();
+        c.engine = qobject_cast<WebEngine*>(loader.instance());
+        if (!c.engine)
+            qWarning("fotolux: no browser component: %s", qPrintable(loader.errorString()));
+    }
+    return c.engine;
+}
+
 } // namespace
-#endif
 
 WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent) {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
 }
 
+void WebBrowser::setComponentFolder(const QString& folder) {
+    Component& c = component();
+    c.folder = folder;
+    c.looked = false;
+    c.engine = nullptr;
+}
+
 QWidget* WebBrowser::view() {
     if (!view_) {
-#ifdef FX_HAVE_WEBENGINE
         // Headless tests keep the engine's processes out with this variable.
-        if (qEnvironmentVariableIsSet("FOTOLUX_NO_WEBENGINE"))
-            view_ = new QLabel(QStringLiteral("(web engine off)"), this);
-        else
-            view_ = new View(this);
-#else
-        view_ = new QLabel(QStringLiteral("（本版本没有网页组件）"), this);
-#endif
+        WebEngine* engine =
+            qEnvironmentVariableIsSet("FOTOLUX_NO_WEBENGINE") ? nullptr : webEngine();
+        if (engine) {
+            page_ = engine->createPage(this);
+            page_->onNewWindow = [this]() -> WebPage* {
+                WebBrowser* b = onNewWindow ? onNewWindow() : nullptr;
+                return b && b->view() ? b->page_ : nullptr;
+            };
+            view_ = page_->widget();
+        } else {
+            auto* missing = new QLabel(QStringLiteral("缺少浏览器组件，无法显示网页。"), this);
+            missing->setAlignment(Qt::AlignCenter);
+            view_ = missing;
+        }
         layout()->addWidget(view_);
     }
     return view_;
@@ -54,20 +120,17 @@ QWidget* WebBrowser::view() {
 
 void WebBrowser::navigate(const QString& address) {
     current_ = QUrl::fromUserInput(address).toString();
-#ifdef FX_HAVE_WEBENGINE
-    if (auto* engine = dynamic_cast<QWebEngineView*>(view()))
-        engine->setUrl(QUrl(current_));
-#endif
+    view();
+    if (page_)
+        page_->navigate(QUrl(current_));
 }
 
 QString WebBrowser::currentUrl() const {
-#ifdef FX_HAVE_WEBENGINE
-    if (auto* engine = dynamic_cast<QWebEngineView*>(view_)) {
-        const QUrl u = engine->url();
+    if (page_) {
+        const QUrl u = page_->currentUrl();
         if (!u.isEmpty())
             return u.toString();
     }
-#endif
     return current_;
 }
 

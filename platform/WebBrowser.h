@@ -4,8 +4,14 @@
 
 namespace fx {
 
+class WebPage;
+
 // The embedded browser. A page that asks for a new window gets the browser
 // that onNewWindow answers (nullptr refuses the window).
+//
+// The engine is the browser component, a plugin loaded with the first view:
+// the client starts without the engine's libraries, and without the plugin
+// (or the libraries under it) the browser says that the component is missing.
 class WebBrowser : public QWidget {
 public:
     explicit WebBrowser(QWidget* parent = nullptr);
@@ -13,12 +19,17 @@ public:
     void navigate(const QString& address);
     QString currentUrl() const;
     std::function<WebBrowser*()> onNewWindow;
-    // The browser's own view (for the new window's page to be loaded into).
+    // The browser's own view: the engine's page, or the text in its place.
     // The engine starts with the first view, so it is made on first use.
     QWidget* view();
 
+    // Where the component is looked for: the executable's folder, unless
+    // set. Setting it looks again at the next view made.
+    static void setComponentFolder(const QString& folder);
+
 private:
     QWidget* view_ = nullptr;
+    WebPage* page_ = nullptr;
     QString current_;
 };
 

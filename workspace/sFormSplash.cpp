@@ -1,5 +1,7 @@
 #include "workspace/sFormSplash.h"
 
+#include "platform/Application.h"
+
 #include <QLabel>
 #include <QPixmap>
 
@@ -30,7 +32,7 @@ TFormSplash::TFormSplash() : fx::Form(nullptr, false) {
     setObjectName(QStringLiteral("FormSplash"));
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     setClientSize(524, 324);
-    mask_ = QImage(QStringLiteral(":/splash/mask.png"));
+    mask_ = fx::Application::artwork(QStringLiteral(":/splash/mask.png"));
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, 524, 323);
@@ -38,7 +40,8 @@ TFormSplash::TFormSplash() : fx::Form(nullptr, false) {
     Image2 = new QLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(0, 0, 524, 323);
-    Image2->setPixmap(QPixmap(QStringLiteral(":/splash/splash.png")));
+    Image2->setPixmap(
+        QPixmap::fromImage(fx::Application::artwork(QStringLiteral(":/splash/splash.png"))));
     centreOnScreen();
 }
 

@@ -2,6 +2,7 @@
 // frames them: the skin's own caption in place of the manager's, also after
 // a window's native window was made anew.
 #include "RealInput.h"
+#include "RealWebEngine.h"
 #include "common/TempDir.h"
 #include "common/WorkFolder.h"
 #include "platform/Dialogs.h"
@@ -107,7 +108,7 @@ TEST(SkinnedFrame, ANativeWindowMadeAnewKeepsTheSkinsCaption) {
 }
 
 TEST(SkinnedFrame, TheMainWindowKeepsItsCaptionAfterTheWebTab) {
-#ifndef FX_HAVE_WEBENGINE
+#ifndef FX_WEBENGINE_DIR
     GTEST_SKIP() << "built without the web engine";
 #else
     WorkFolder work;
@@ -115,16 +116,12 @@ TEST(SkinnedFrame, TheMainWindowKeepsItsCaptionAfterTheWebTab) {
     // page answers.
     QSettings(QSettings::IniFormat, QSettings::UserScope, "Fotolux", "Fotolux")
         .setValue("serviceHost", "127.0.0.1:1");
-    // This test wants the real engine; the engine runs as root only without
-    // its sandbox.
-    qunsetenv("FOTOLUX_NO_WEBENGINE");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    RealWebEngine engine;
     struct Restore {
         ~Restore() {
             if (FormMain)
                 FormMain->destroyForm();
             FormMain = nullptr;
-            qputenv("FOTOLUX_NO_WEBENGINE", "1");
         }
     } restore;
     FormMain = new TFormMain();

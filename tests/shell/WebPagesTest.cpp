@@ -1,17 +1,21 @@
 // Help, web pages and pop-up windows: what the main window hands to the
 // desktop, caught by URL handlers instead of a real browser.
 #include "app/Sglobal.h"
+#include "common/TempDir.h"
 #include "common/UrlCatcher.h"
 #include "common/WorkFolder.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
+#include "platform/SkinControls.h"
 #include "platform/WebBrowser.h"
 #include "workspace/sFormHelp.h"
 #include "workspace/sFormIEPopup.h"
 #include "workspace/sFormMain.h"
 
 #include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QSettings>
 #include <QTest>
@@ -108,4 +112,41 @@ TEST_F(WebFixture, PopupsChainAndFreeThemselves) {
     popup2->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(popup2.isNull());
+}
+
+TEST_F(WebFixture, WithoutTheBrowserComponentTheWebTabSaysSo) {
+    // Let the engine in, but from folders where the component cannot load:
+    // none there, or a damaged one (as when the engine's libraries under it
+    // are missing, the library does not load).
+    qunsetenv("FOTOLUX_NO_WEBENGINE");
+    struct Restore {
+        ~Restore() {
+            fx::WebBrowser::setComponentFolder(QString());
+            qputenv("FOTOLUX_NO_WEBENGINE", "1");
+        }
+    } restore;
+    TempDir none, damaged;
+    QFile bad(damaged.file("libfxwebengine.so"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a library");
+    bad.close();
+
+    fx::WebBrowser::setComponentFolder(none.path());
+    main->show();
+    main->bsSkinPageControl1->setCurrentWidget(main->bsSkinTabSheet3);
+    auto* text = qobject_cast<QLabel*>(main->CppWebBrowser1->view());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), QStringLiteral("缺少浏览器组件，无法显示网页。"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text->isVisible(); }, 5000));
+    // The tab was still sent to the site, and is not sent again.
+    EXPECT_TRUE(main->accountPageOpened);
+    EXPECT_TRUE(main->CppWebBrowser1->currentUrl().startsWith("http://"));
+
+    fx::WebBrowser::setComponentFolder(damaged.path());
+    auto* popup = main->CppWebBrowser1NewWindow2();
+    text = qobject_cast<QLabel*>(popup->view());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), QStringLiteral("缺少浏览器组件，无法显示网页。"));
+    popup->window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -262,6 +262,11 @@ bool Form::eventFilter(QObject* watched, QEvent* e) {
 
 void Form::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    // A size set from the first resize, while the window is being shown (the
+    // main window places itself for the screen), is taken without a resize
+    // of its own: lay the caption and client out for the size it has now.
+    if (!e->spontaneous())
+        layoutSkin();
     if (caption_ && !e->spontaneous()) {
         adoptChildren();
         caption_->setButtons(captionButtons());
@@ -281,12 +286,16 @@ void Form::applyNativeHints() {
 
 void Form::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    if (caption_) {
-        const int b = SkinCaption::Border;
-        caption_->setGeometry(b, b, qMax(0, width() - 2 * b), SkinCaption::Height);
-        client_->setGeometry(clientRect());
-    }
+    layoutSkin();
     FormResize();
+}
+
+void Form::layoutSkin() {
+    if (!caption_)
+        return;
+    const int b = SkinCaption::Border;
+    caption_->setGeometry(b, b, qMax(0, width() - 2 * b), SkinCaption::Height);
+    client_->setGeometry(clientRect());
 }
 
 void Form::paintEvent(QPaintEvent* e) {

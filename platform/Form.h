@@ -113,6 +113,8 @@ private:
     // The frame hints and, for a dialog, its owner, on the native window
     // about to be mapped.
     void applyNativeHints();
+    // The caption and client area across the window's present size.
+    void layoutSkin();
 
     bool created_ = false;
     CaptionButtons buttons_;

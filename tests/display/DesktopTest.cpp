@@ -52,6 +52,18 @@ void expectBorderOnly(QWidget* window, const char* when) {
     EXPECT_FALSE(hints[2] & (DecorTitle | DecorMaximize));
 }
 
+// The skin's caption and the pages span the whole window, whatever size it
+// was placed at while it was being shown.
+void expectSkinSpansTheWindow(const char* when) {
+    SCOPED_TRACE(when);
+    const auto* caption = FormMain->findChild<fx::SkinCaption*>();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->width(), FormMain->width() - 2 * fx::SkinCaption::Border);
+    EXPECT_EQ(FormMain->bsSkinPageControl1->width(), FormMain->clientSize().width());
+    EXPECT_EQ(FormMain->bsSkinPageControl1->geometry().bottom(),
+              FormMain->clientRect().height() - 1);
+}
+
 // The window manager holds the window minimised (WM_STATE IconicState).
 bool iconic(const QWidget* window) {
     const QList<quint32> state = fxdisplay::windowProperty(window, QStringLiteral("WM_STATE"));
@@ -135,6 +147,7 @@ TEST(SkinnedFrame, TheMainWindowKeepsItsCaptionAfterTheWebTab) {
     EXPECT_TRUE(FormMain->screen()->geometry().contains(fx::frameRect(FormMain)))
         << "the window is larger than the screen";
     expectBorderOnly(FormMain, "first shown");
+    expectSkinSpansTheWindow("first shown");
     const QRect placed = fx::frameRect(FormMain);
 
     const WId old = FormMain->internalWinId();
@@ -149,6 +162,7 @@ TEST(SkinnedFrame, TheMainWindowKeepsItsCaptionAfterTheWebTab) {
         << "the web page does not fill its tab";
     ASSERT_TRUE(waitForNewNativeWindow(FormMain, old)) << "the web view made no new window";
     expectBorderOnly(FormMain, "after the web tab");
+    expectSkinSpansTheWindow("after the web tab");
     // The client keeps the whole window: no title bar took its height.
     (void)QTest::qWaitFor([&] { return fx::frameRect(FormMain) == placed; }, 10000);
     EXPECT_EQ(fx::frameRect(FormMain), placed);

@@ -153,8 +153,9 @@ bool storeStamped(const QString& path, const Stamp& stamp, const QImage& picture
 // Writes the entries of decoded pictures on a thread of its own, at a low
 // priority, so that a first open makes its tiles as fast as without the
 // cache: the PNG, the temporary file and its renaming cost about a fifth of
-// a decode. What waits is held in memory up to a bound; past it the decoding
-// thread writes its entry itself rather than wait for this one.
+// a decode. The pictures that wait are held in memory up to a bound; past
+// it only the file's name waits, and this thread decodes it again once the
+// others are done, instead of the tiles waiting for the cache.
 class EntryWriter {
 public:
     static EntryWriter& instance() {
@@ -172,12 +173,11 @@ public:
             thread_.join();
     }
 
-    // False when the queue is full: the caller writes the entry itself.
+    // False when there is no writer: the caller writes the entry itself.
     bool add(const QString& path, const Stamp& stamp, const QImage& picture, QSize fullSize) {
-        const qint64 bytes = picture.sizeInBytes();
         {
             const std::lock_guard lock(mutex_);
-            if (quit_ || bytes_ + bytes > kMaxBytes)
+            if (quit_)
                 return false;
             if (!thread_.joinable()) {
                 try {
@@ -186,8 +186,13 @@ public:
                     return false;
                 }
             }
-            queue_.push_back({path, stamp, picture, fullSize});
-            bytes_ += bytes;
+            const qint64 bytes = picture.sizeInBytes();
+            if (bytes_ + bytes <= kMaxBytes) {
+                queue_.push_back({path, stamp, picture, fullSize});
+                bytes_ += bytes;
+            } else {
+                queue_.push_back({path, {}, QImage(), {}});
+            }
         }
         work_.notify_one();
         return true;
@@ -237,12 +242,27 @@ private:
             bytes_ -= p.picture.sizeInBytes();
             current_ = p.path;
             lock.unlock();
-            storeStamped(p.path, p.stamp, p.picture, p.fullSize);
+            write(p);
             p.picture = QImage();
             lock.lock();
             current_ = QString();
             idle_.notify_all();
         }
+    }
+
+    static void write(Pending& p) {
+        if (p.picture.isNull()) {
+            // Stamped before the decode, as thumbnail() does; and no decode
+            // for a cache that cannot take it.
+            if (!makeFolders() || !stampOf(p.path, &p.stamp))
+                return;
+            try {
+                p.picture = ImageIO::loadThumbnail(p.path, ThumbnailCache::NormalSide, &p.fullSize);
+            } catch (...) {
+                return; // gone or damaged since: no entry
+            }
+        }
+        storeStamped(p.path, p.stamp, p.picture, p.fullSize);
     }
 
     std::mutex mutex_;

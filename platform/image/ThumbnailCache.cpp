@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -230,8 +232,12 @@ private:
 
     void run() {
         // Behind the decodes and the window: this thread only saves work
-        // for the next open. Raising a thread's nice value needs no right.
-        setpriority(PRIO_PROCESS, id_t(gettid()), 10);
+        // for the next open, so it runs on what they leave idle. Both
+        // steps down need no right; the nice value where the idle class is
+        // refused.
+        const sched_param idle{};
+        if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle) != 0)
+            setpriority(PRIO_PROCESS, id_t(gettid()), 19);
         std::unique_lock lock(mutex_);
         for (;;) {
             work_.wait(lock, [&] { return quit_ || !queue_.empty(); });

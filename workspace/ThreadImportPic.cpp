@@ -24,6 +24,10 @@ std::atomic<int> ThreadImportPic::live_{0};
 
 namespace {
 
+// The most tiles made in one hand-over to the user-interface thread: the
+// progress gauge still moves smoothly.
+constexpr qsizetype kBatch = 64;
+
 struct Decoded {
     QImage picture;
     QSize realSize;
@@ -39,7 +43,9 @@ public:
     DecodeAhead(qsizetype count, std::function<Decoded(qsizetype)> decode)
         : decode_(std::move(decode)), results_(size_t(count)), done_(size_t(count), false) {
         const int threads = std::max(QThread::idealThreadCount(), 1);
-        window_ = qsizetype(threads) * 4;
+        // Only thumbnails wait here; enough of them that a hand-over to the
+        // user-interface thread carries many tiles.
+        window_ = std::max<qsizetype>(qsizetype(threads) * 4, 2 * kBatch);
         for (int t = 0; t < threads && t < count; ++t) {
             try {
                 threads_.push_back(std::async(std::launch::async, [this] { run(); }));
@@ -53,22 +59,30 @@ public:
             const std::lock_guard lock(mutex_);
             quit_ = true;
         }
-        changed_.notify_all();
+        room_.notify_all();
         threads_.clear(); // waits for each
     }
     DecodeAhead(const DecodeAhead&) = delete;
     DecodeAhead& operator=(const DecodeAhead&) = delete;
 
-    Decoded take(qsizetype i) {
-        if (threads_.empty())
-            return decode_(i);
+    // The pictures from i on that are decoded, at least i itself (waited
+    // for) and at most max: handed over together, so that a fast decode (a
+    // cached thumbnail) does not wake the user-interface thread for each.
+    std::vector<Decoded> takeReady(qsizetype i, qsizetype max) {
+        std::vector<Decoded> ready;
+        if (threads_.empty()) {
+            ready.push_back(decode_(i));
+            return ready;
+        }
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return bool(done_[size_t(i)]); });
-        Decoded d = std::move(results_[size_t(i)]);
-        taken_ = i + 1;
+        decoded_.wait(lock, [&] { return bool(done_[size_t(i)]); });
+        const qsizetype end = std::min(qsizetype(results_.size()), i + max);
+        for (qsizetype k = i; k < end && done_[size_t(k)]; ++k)
+            ready.push_back(std::move(results_[size_t(k)]));
+        taken_ = i + qsizetype(ready.size());
         lock.unlock();
-        changed_.notify_all();
-        return d;
+        room_.notify_all();
+        return ready;
     }
 
 private:
@@ -77,7 +91,7 @@ private:
             qsizetype i;
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] {
+                room_.wait(lock, [&] {
                     return quit_ || next_ >= qsizetype(results_.size()) || next_ < taken_ + window_;
                 });
                 if (quit_ || next_ >= qsizetype(results_.size()))
@@ -90,7 +104,7 @@ private:
                 results_[size_t(i)] = std::move(d);
                 done_[size_t(i)] = true;
             }
-            changed_.notify_all();
+            decoded_.notify_one(); // the taker, the only one waiting for it
         }
     }
 
@@ -98,7 +112,8 @@ private:
     std::vector<Decoded> results_;
     std::vector<bool> done_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable decoded_; // the taker waits for a picture
+    std::condition_variable room_;    // the decoders wait for the taker
     qsizetype next_ = 0;
     qsizetype taken_ = 0;
     qsizetype window_ = 0;
@@ -176,29 +191,36 @@ void ThreadImportPic::Execute() {
         return d;
     });
 
-    for (qsizetype i = 0; i < names.size(); ++i) {
+    for (qsizetype i = 0; i < names.size();) {
         if (stopRequested())
             return;
-        Decoded d = ahead.take(i);
-        // A picture that is gone is left out; the rest of the folder still
-        // comes in and the window still gets its end message.
-        if (!d.ok)
-            continue;
-        curFullPath = FolderScan::join(folder, names[i]);
-        curFileName = names[i];
-        curPicture = std::move(d.picture);
-        curRealSize = d.realSize;
+        std::vector<Decoded> ready = ahead.takeReady(i, kBatch);
+        const qsizetype first = i;
+        i += qsizetype(ready.size());
         // Checked on the user-interface thread, where the window asks for the
-        // stop: a cancelled load never adds a tile to the next one.
-        synchronize([this] {
-            if (!stopRequested())
+        // stop: a cancelled load never adds a tile to the next one. The
+        // progress is told there too, tile by tile, so that a stop asked at
+        // the gauge's count leaves that many.
+        synchronize([&] {
+            for (size_t k = 0; k < ready.size(); ++k) {
+                if (stopRequested())
+                    return;
+                // A picture that is gone is left out; the rest of the folder
+                // still comes in and the window still gets its end message.
+                if (!ready[k].ok)
+                    continue;
+                curFileName = names[first + qsizetype(k)];
+                curFullPath = FolderScan::join(folder, curFileName);
+                curPicture = std::move(ready[k].picture);
+                curRealSize = ready[k].realSize;
                 AddThumbnail();
+                curPicture = QImage();
+                ++imageCount;
+                fx::sendMessage(notifyWnd, fx::WM_IMPORT_PROGRESS, imageCount);
+            }
         });
         if (stopRequested())
             return;
-        curPicture = QImage();
-        ++imageCount;
-        fx::sendMessage(notifyWnd, fx::WM_IMPORT_PROGRESS, imageCount);
     }
     // After a stop request the window has gone on without us: no end message.
     if (!stopRequested())

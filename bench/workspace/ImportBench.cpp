@@ -9,6 +9,7 @@
 #include "app/StartUp.h"
 #include "platform/Application.h"
 #include "platform/SkinControls.h"
+#include "platform/image/ThumbnailCache.h"
 #include "workspace/ThreadImportPic.h"
 #include "workspace/sFormMain.h"
 
@@ -57,6 +58,16 @@ int load(const QString& folder, int rounds) {
     while (ThreadImportPic::liveCount() > 0)
         fx::Application::processMessages();
     fx::Application::processMessages();
+    // A first open leaves the cache's entries to a writer of low priority:
+    // how long after the tiles the cache is complete, and what that costs.
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu0 = cpuMs(RUSAGE_SELF);
+        fx::ThumbnailCache::flush();
+        std::printf("cache written %.1f ms after the tiles; CPU %.0f ms\n",
+                    clock.nsecsElapsed() / 1e6, cpuMs(RUSAGE_SELF) - cpu0);
+    }
     const long after = residentKb();
 #ifdef __GLIBC__
     const struct mallinfo2 mi = mallinfo2();

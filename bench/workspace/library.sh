@@ -36,22 +36,27 @@ folder_of() {
     if [ ! -f "$dir/.complete" ]; then
         rm -rf "$dir"
         mkdir -p "$dir"
-        for ((i = 0; i < n; i++)); do
-            ln -f "$photos/IMG_$(printf %04d $((i % 100))).jpg" "$dir/P$(printf %05d "$i").jpg"
-        done
+        # One process for all the links: a command per photo took minutes.
+        perl -e 'my ($src, $dst, $n) = @ARGV;
+            for my $i (0 .. $n - 1) {
+                link(sprintf("%s/IMG_%04d.jpg", $src, $i % 100), sprintf("%s/P%05d.jpg", $dst, $i))
+                    or die "P$i: $!\n";
+            }' "$photos" "$dir" "$n"
         touch "$dir/.complete"
     fi
     cat "$dir"/*.jpg >/dev/null # read from the page cache by every run alike
     echo "$dir"
 }
 
-# One load in a fresh client: "ms resident_MB before_MB cpu_ms ui_ms".
+# One load in a fresh client: "ms resident_MB before_MB cpu_ms ui_ms
+# write_ms write_cpu_ms", the last two the cache's writer after the tiles.
 load() {
     local dir=$1 cache=$2 out
     out=$(XDG_CACHE_HOME="$cache" taskset -c "0-$((cores - 1))" "$bench" load "$dir" 1 2>/dev/null |
         tee -a "$data/log")
     echo "$(sed -n 's/^best \([0-9.]*\) ms; tiles [0-9]*; resident \([0-9.]*\) MB (before load \([0-9.]*\) MB).*/\1 \2 \3/p' <<<"$out")" \
-        "$(sed -n 's/.*CPU \([0-9]*\) ms, of it the user-interface thread \([0-9]*\) ms/\1 \2/p' <<<"$out")"
+        "$(sed -n 's/.*CPU \([0-9]*\) ms, of it the user-interface thread \([0-9]*\) ms/\1 \2/p' <<<"$out")" \
+        "$(sed -n 's/^cache written \([0-9.]*\) ms after the tiles; CPU \([0-9]*\) ms/\1 \2/p' <<<"$out")"
 }
 
 : >"$data/log"
@@ -59,8 +64,8 @@ blocked="$data/blocked-cache"
 touch "$blocked" # a file: no cache folder can be made under it
 # CPU: the whole client's CPU time over the load, and the user-interface
 # thread's; on a busy machine they tell what the wall clock does not.
-printf '%-7s %-9s %9s %9s %11s %10s %9s %8s\n' photos open "ms" "ms/photo" "resident MB" "kB/photo" \
-    "CPU ms" "UI ms"
+printf '%-7s %-9s %9s %9s %11s %10s %9s %8s %9s %10s\n' photos open "ms" "ms/photo" "resident MB" \
+    "kB/photo" "CPU ms" "UI ms" "write ms" "write CPU"
 declare -A first_mb
 for n in $counts; do
     dir=$(folder_of "$n")
@@ -71,10 +76,10 @@ for n in $counts; do
         "no cache") out=$(load "$dir" "$blocked") ;;
         *) out=$(load "$dir" "$cache") ;;
         esac
-        read -r ms mb before cpu ui <<<"$out"
+        read -r ms mb before cpu ui wms wcpu <<<"$out"
         kb=$(echo "($mb - $before) * 1024 / $n" | bc -l)
-        printf '%-7s %-9s %9.0f %9.3f %11.1f %10.1f %9s %8s\n' "$n" "$way" "$ms" \
-            "$(echo "$ms / $n" | bc -l)" "$mb" "$kb" "$cpu" "$ui"
+        printf '%-7s %-9s %9.0f %9.3f %11.1f %10.1f %9s %8s %9.0f %10s\n' "$n" "$way" "$ms" \
+            "$(echo "$ms / $n" | bc -l)" "$mb" "$kb" "$cpu" "$ui" "$wms" "$wcpu"
         [ "$way" = first ] && first_mb[$n]=$mb
     done
 done

@@ -12,8 +12,17 @@
 #include <QImageWriter>
 #include <QTemporaryFile>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
 
 namespace fx {
 namespace {
@@ -143,6 +152,135 @@ bool storeStamped(const QString& path, const Stamp& stamp, const QImage& picture
     return true;
 }
 
+// Writes the entries of decoded pictures on a thread of its own, at a low
+// priority, so that a first open makes its tiles as fast as without the
+// cache: the PNG, the temporary file and its renaming cost about a fifth of
+// a decode. The pictures that wait are held in memory up to a bound; past
+// it only the file's name waits, and this thread decodes it again once the
+// others are done, instead of the tiles waiting for the cache.
+class EntryWriter {
+public:
+    static EntryWriter& instance() {
+        static EntryWriter writer;
+        return writer;
+    }
+    ~EntryWriter() {
+        {
+            const std::lock_guard lock(mutex_);
+            quit_ = true;
+            queue_.clear(); // only a decode more, at the next open
+        }
+        work_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    // False when there is no writer: the caller writes the entry itself.
+    bool add(const QString& path, const Stamp& stamp, const QImage& picture, QSize fullSize) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (quit_)
+                return false;
+            if (!thread_.joinable()) {
+                try {
+                    thread_ = std::thread([this] { run(); });
+                } catch (const std::system_error&) {
+                    return false;
+                }
+            }
+            const qint64 bytes = picture.sizeInBytes();
+            if (bytes_ + bytes <= kMaxBytes) {
+                queue_.push_back({path, stamp, picture, fullSize});
+                bytes_ += bytes;
+            } else {
+                queue_.push_back({path, {}, QImage(), {}});
+            }
+        }
+        work_.notify_one();
+        return true;
+    }
+
+    // Before the file's entry is written anew: an older one still waiting
+    // must not land over it.
+    void cancel(const QString& path) {
+        std::unique_lock lock(mutex_);
+        for (auto it = queue_.begin(); it != queue_.end();) {
+            if (it->path == path) {
+                bytes_ -= it->picture.sizeInBytes();
+                it = queue_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        idle_.wait(lock, [&] { return current_ != path; });
+    }
+
+    void flush() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [&] { return queue_.empty() && current_.isNull(); });
+    }
+
+private:
+    struct Pending {
+        QString path;
+        Stamp stamp;
+        QImage picture;
+        QSize fullSize;
+    };
+    // About 150 decodes of 12-megapixel photos, shrunk as read.
+    static constexpr qint64 kMaxBytes = 24 * 1024 * 1024;
+
+    void run() {
+        // Behind the decodes and the window: this thread only saves work
+        // for the next open, so it runs on what they leave idle. Both
+        // steps down need no right; the nice value where the idle class is
+        // refused.
+        const sched_param idle{};
+        if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle) != 0)
+            setpriority(PRIO_PROCESS, id_t(gettid()), 19);
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [&] { return quit_ || !queue_.empty(); });
+            if (quit_)
+                return;
+            Pending p = std::move(queue_.front());
+            queue_.pop_front();
+            bytes_ -= p.picture.sizeInBytes();
+            current_ = p.path;
+            lock.unlock();
+            write(p);
+            p.picture = QImage();
+            lock.lock();
+            current_ = QString();
+            idle_.notify_all();
+        }
+    }
+
+    static void write(Pending& p) {
+        if (p.picture.isNull()) {
+            // Stamped before the decode, as thumbnail() does; and no decode
+            // for a cache that cannot take it.
+            if (!makeFolders() || !stampOf(p.path, &p.stamp))
+                return;
+            try {
+                p.picture = ImageIO::loadThumbnail(p.path, ThumbnailCache::NormalSide, &p.fullSize);
+            } catch (...) {
+                return; // gone or damaged since: no entry
+            }
+        }
+        storeStamped(p.path, p.stamp, p.picture, p.fullSize);
+    }
+
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable idle_;
+    std::deque<Pending> queue_;
+    qint64 bytes_ = 0;
+    QString current_; // the entry being written, outside the lock
+    bool quit_ = false;
+    std::thread thread_;
+};
+
 } // namespace
 
 QString ThumbnailCache::folder() {
@@ -167,6 +305,7 @@ QImage ThumbnailCache::lookup(const QString& path, QSize* fullSize) {
 }
 
 bool ThumbnailCache::store(const QString& path, const QImage& picture, QSize fullSize) {
+    EntryWriter::instance().cancel(path);
     Stamp stamp;
     return stampOf(path, &stamp) && storeStamped(path, stamp, picture, fullSize);
 }
@@ -186,11 +325,15 @@ QImage ThumbnailCache::thumbnail(const QString& path, QSize* fullSize) {
     QImage picture = ImageIO::loadThumbnail(path, NormalSide, &full);
     // Stamped before the decode: a file changed meanwhile leaves an entry
     // that is already stale, never a fresh one of the old picture.
-    if (stamped)
+    if (stamped && !EntryWriter::instance().add(path, stamp, picture, full))
         storeStamped(path, stamp, picture, full);
     if (fullSize)
         *fullSize = full;
     return picture;
+}
+
+void ThumbnailCache::flush() {
+    EntryWriter::instance().flush();
 }
 
 } // namespace fx

@@ -30,7 +30,8 @@ public:
     // A small picture of the file as ImageIO::loadThumbnail(path, NormalSide,
     // fullSize) gives it, but taken from the cache when it holds a fresh
     // thumbnail of the file, from this client or another program. A decoded
-    // one goes into the cache for the next time. Throws fx::EFOpenError as
+    // one goes into the cache for the next time, written behind the caller's
+    // back (see flush()). Throws fx::EFOpenError as
     // loadThumbnail does.
     static QImage thumbnail(const QString& path, QSize* fullSize = nullptr);
 
@@ -44,6 +45,11 @@ public:
     // were rewritten, so that no program shows the old picture. False when
     // the cache cannot take it.
     static bool store(const QString& path, const QImage& picture, QSize fullSize);
+
+    // Waits until the entries thumbnail() left to be written are in the
+    // cache. Those still waiting when the client quits are dropped: they
+    // only cost a decode at the next open.
+    static void flush();
 };
 
 } // namespace fx

@@ -51,7 +51,10 @@ public:
         photo = tmp.file(QStringLiteral("照片 one;two.jpg"));
         ImageIO::save(fx::ImageOps::created({400, 300}, kPhoto), photo);
     }
-    void TearDown() override { qputenv("XDG_CACHE_HOME", old_); }
+    void TearDown() override {
+        ThumbnailCache::flush(); // into this test's cache, not the next one's
+        qputenv("XDG_CACHE_HOME", old_);
+    }
 
     QString entry() const { return ThumbnailCache::entryOf(photo); }
 
@@ -177,6 +180,7 @@ TEST_F(CacheTest, EntriesTakenIgnoredAndReplaced) {
         c.prepare(*this);
         QSize full;
         const QImage thumb = ThumbnailCache::thumbnail(photo, &full);
+        ThumbnailCache::flush();
         ASSERT_FALSE(thumb.isNull());
         EXPECT_TRUE(looksLike(thumb, c.taken ? kCached : kPhoto));
         EXPECT_EQ(full, c.fullSize);
@@ -202,6 +206,7 @@ TEST_F(CacheTest, EntriesTakenIgnoredAndReplaced) {
 // Private to the user, and written whole or not at all.
 TEST_F(CacheTest, WrittenPrivatelyAndWhole) {
     ThumbnailCache::thumbnail(photo);
+    ThumbnailCache::flush();
     const QString normal = QFileInfo(entry()).path();
     EXPECT_EQ(modeOf(entry()), 0600u);
     for (const QString& dir : {normal, QFileInfo(normal).path()})
@@ -227,6 +232,8 @@ TEST_F(CacheTest, UnwritableCacheFolderStillGivesTheThumbnail) {
 // A photo rewritten in the same second keeps its MTime, and maybe its size:
 // the client's own rewrite replaces the entry, so the old picture never shows.
 TEST_F(CacheTest, ARewrittenPhotoGetsItsEntryReplaced) {
+    // The entry of the old picture may still be waiting to be written: it
+    // must not land over the new one.
     ThumbnailCache::thumbnail(photo);
     const QImage turned = fx::ImageOps::created({300, 400}, kCached);
     ImageIO::save(turned, photo);

@@ -90,6 +90,7 @@ TEST_F(Edit, AnEditReplacesTheDesktopThumbnail) {
     const QString path = folder + "/a.bmp";
     writePicture(path, {60, 20});
     loadFolder(folder);
+    fx::ThumbnailCache::flush();
     ASSERT_EQ(fx::ThumbnailCache::lookup(path).size(), QSize(60, 20)); // stored by the load
     FormMain->ShowThumbnail(tile("a.bmp"));
     FormMain->ImgBtn10Click();

@@ -171,8 +171,14 @@ public:
             queue_.clear(); // only a decode more, at the next open
         }
         work_.notify_all();
-        if (thread_.joinable())
+        if (thread_.joinable()) {
+            // The entry under way is finished at the ordinary priority: in
+            // the idle class a busy machine could hold the client's exit
+            // behind it for as long as it stays busy.
+            const sched_param normal{};
+            pthread_setschedparam(thread_.native_handle(), SCHED_OTHER, &normal);
             thread_.join();
+        }
     }
 
     // False when there is no writer: the caller writes the entry itself.

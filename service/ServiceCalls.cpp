@@ -135,6 +135,13 @@ int exchange(struct soap* soap, const char* endpoint, const char* action,
     }
     if (err == SOAP_OK && soap->error)
         err = soap->error;
+    // The engine takes an end of input among the independent elements after
+    // the response as the reply's end, so a refusal there could pass for a
+    // complete reply: a refused reply fails the call wherever it was refused.
+    if (err == SOAP_OK && !fx::replyRefusal(soap).empty()) {
+        result = Result();
+        err = SOAP_EOF;
+    }
     soap_closesock(soap);
     releaseCallData(soap);
     return err;

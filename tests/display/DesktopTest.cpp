@@ -56,7 +56,7 @@ void expectBorderOnly(QWidget* window, const char* when) {
 // was placed at while it was being shown.
 void expectSkinSpansTheWindow(const char* when) {
     SCOPED_TRACE(when);
-    const auto* caption = FormMain->findChild<fx::SkinCaption*>();
+    const fx::SkinCaption* caption = FormMain->skinCaption();
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->width(), FormMain->width() - 2 * fx::SkinCaption::Border);
     EXPECT_EQ(FormMain->bsSkinPageControl1->width(), FormMain->clientSize().width());

@@ -1,7 +1,8 @@
 #pragma once
 // How a control looks as drawn: the darkest grey it paints (the ink of its
 // text, on the skin's light grounds), the colour of one of its points, and
-// how many rows its open drop-down list shows.
+// how many rows its open drop-down list shows; and plain artwork to dress
+// it with.
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QImage>
@@ -9,6 +10,13 @@
 #include <QWidget>
 
 #include <algorithm>
+
+// A picture of one colour: artwork whose states a test tells apart at a glance.
+inline QImage solid(const QColor& c, QSize size) {
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(c);
+    return img;
+}
 
 // The darkest grey level (0 black .. 255 white) the widget paints within
 // area (its own coordinates; the whole widget when empty).

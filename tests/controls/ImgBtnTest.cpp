@@ -1,17 +1,14 @@
 #include "controls/ImgBtn.h"
 
 #include "Mouse.h"
+#include "common/Looks.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
 
-QImage solid(const QColor& c, QSize size = {40, 20}) {
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(c);
-    return img;
-}
+const QSize kPicture(40, 20);
 
 // A button with three distinguishable pictures that writes down everything
 // it reports, in order.
@@ -34,9 +31,9 @@ protected:
         };
     }
 
-    const QImage rest = solid(Qt::red);
-    const QImage up = solid(Qt::green);
-    const QImage down = solid(Qt::blue);
+    const QImage rest = solid(Qt::red, kPicture);
+    const QImage up = solid(Qt::green, kPicture);
+    const QImage down = solid(Qt::blue, kPicture);
     TImgBtn btn;
     QStringList log;
 };

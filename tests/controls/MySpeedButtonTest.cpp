@@ -1,26 +1,23 @@
 #include "controls/MySpeedButton.h"
 
 #include "Mouse.h"
+#include "common/Looks.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
 
-QImage solid(const QColor& c, QSize size = {58, 21}) {
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(c);
-    return img;
-}
+const QSize kGlyph(58, 21);
 
 const QColor kUp(Qt::red);
 const QColor kOver(Qt::green);
 const QColor kDown(Qt::blue);
 
 void dress(MySpeedButton& b) {
-    b.SetGlyphUp(solid(kUp));
-    b.SetGlyphOver(solid(kOver));
-    b.SetGlyphDown(solid(kDown));
+    b.SetGlyphUp(solid(kUp, kGlyph));
+    b.SetGlyphOver(solid(kOver, kGlyph));
+    b.SetGlyphDown(solid(kDown, kGlyph));
 }
 
 // Colour of the button's middle in a fresh paint.
@@ -43,15 +40,15 @@ TEST(MySpeedButton, GlyphUpSizesTheButtonAndEmptyBitmapsAreIgnored) {
     b.resize(10, 10);
     b.SetGlyphUp(QImage());
     EXPECT_EQ(b.size(), QSize(10, 10));
-    b.SetGlyphUp(solid(kUp));
+    b.SetGlyphUp(solid(kUp, kGlyph));
     EXPECT_EQ(b.size(), QSize(58, 21));
     b.SetGlyphUp(QImage(0, 21, QImage::Format_RGB32));
-    b.SetGlyphOver(solid(kOver));
+    b.SetGlyphOver(solid(kOver, kGlyph));
     b.SetGlyphOver(QImage());
     b.SetGlyphDown(QImage());
     EXPECT_EQ(b.size(), QSize(58, 21));
-    EXPECT_EQ(b.GlyphUp(), solid(kUp));
-    EXPECT_EQ(b.GlyphOver(), solid(kOver));
+    EXPECT_EQ(b.GlyphUp(), solid(kUp, kGlyph));
+    EXPECT_EQ(b.GlyphOver(), solid(kOver, kGlyph));
     EXPECT_TRUE(b.GlyphDown().isNull());
 }
 

@@ -29,13 +29,13 @@ namespace {
 
 // Province 北京市 with its city 北京, served by one courier style that
 // allows payment from the account.
-std::string areaTable() {
+std::string beijingAreas() {
     return "<areas><row><ID>1</ID><NAME>" + gbk("北京市") +
            "</NAME><PARENT_ID>0</PARENT_ID></row><row><ID>11</ID><NAME>" + gbk("北京") +
            "</NAME><PARENT_ID>1</PARENT_ID></row></areas>";
 }
 
-std::string shipTable() {
+std::string beijingShipStyles() {
     return "<shipstyle><row><ID>1</ID><AREA_NAME>" + gbk("北京") + "</AREA_NAME><SHIP_STYLE>" +
            gbk("城区快递") +
            "</SHIP_STYLE><SHIP_FEE>1200</SHIP_FEE><ARRIVE_DATE>2</ARRIVE_DATE><COMMENT></COMMENT>"
@@ -46,8 +46,8 @@ class OrderRoadTest : public WizardTest {
 protected:
     void SetUp() override {
         WizardTest::SetUp();
-        stub.setTable("getDeliver", areaTable());
-        stub.setTable("getshipstyle", shipTable());
+        stub.setTable("getDeliver", beijingAreas());
+        stub.setTable("getshipstyle", beijingShipStyles());
         // The wizard as the application has it, its own upload window and
         // payment wizard included.
         wiz->destroyForm();

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     if (!display.platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", display.platform);
     fx::Application app(argc, argv);
+    fx::releaseDisplayProbe();
     try {
         initGlobals(&app);
         app.setTitle(QStringLiteral("Fotolux Snapmoor!"));

@@ -10,7 +10,10 @@ namespace fx {
 
 namespace {
 const char* const kXcb = "xcb";
-}
+#ifdef FX_HAVE_XCB
+xcb_connection_t* heldProbe = nullptr;
+#endif
+} // namespace
 
 DisplayChoice chooseDisplay(const std::function<QByteArray(const char*)>& env,
                             const std::function<bool(const QByteArray&)>& xServerAnswers) {
@@ -33,14 +36,26 @@ DisplayChoice chooseDisplay() {
 #ifdef FX_HAVE_XCB
                              xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
                              const bool ok = c && !xcb_connection_has_error(c);
-                             if (c)
+                             if (ok) {
+                                 releaseDisplayProbe();
+                                 heldProbe = c;
+                             } else if (c) {
                                  xcb_disconnect(c);
+                             }
                              return ok;
 #else
                              Q_UNUSED(display);
                              return true;
 #endif
                          });
+}
+
+void releaseDisplayProbe() {
+#ifdef FX_HAVE_XCB
+    if (heldProbe)
+        xcb_disconnect(heldProbe);
+    heldProbe = nullptr;
+#endif
 }
 
 } // namespace fx

@@ -20,7 +20,12 @@ struct DisplayChoice {
 // server takes a connection at that display name.
 DisplayChoice chooseDisplay(const std::function<QByteArray(const char*)>& env,
                             const std::function<bool(const QByteArray&)>& xServerAnswers);
-// The same for this process and its X servers.
+// The same for this process and its X servers. The connection that asked
+// the X server stays open until releaseDisplayProbe(): an X server with no
+// client left resets itself, which would hold up the application's own
+// connection by tens of milliseconds where the client is its only one.
 DisplayChoice chooseDisplay();
+// Closes that connection, once the application holds its own.
+void releaseDisplayProbe();
 
 } // namespace fx

@@ -72,20 +72,18 @@ QString fieldName(std::string_view name) {
 class RowCollector : public StrictXmlReader::Events {
 public:
     QList<Row> rows;
-    bool sawRoot = false;
     StrictXmlReader* reader = nullptr;
 
 private:
     void startElement(std::string_view name, const char* const* attributes) override {
-        ++depth_;
-        sawRoot = true;
+        const int depth = reader->depth();
         if (rowDepth_ == 0 && isRowName(name)) {
-            rowDepth_ = depth_;
+            rowDepth_ = depth;
             row_.clear();
             fields_ = 0;
             for (const char* const* a = attributes; *a; a += 2)
                 keep(fieldName(StrictXmlReader::localName(a[0])), a[1]);
-        } else if (rowDepth_ && depth_ == rowDepth_ + 1) {
+        } else if (rowDepth_ && depth == rowDepth_ + 1) {
             if (++fields_ > maxRowFields)
                 return refuse(QStringLiteral("一条记录的字段过多"));
             field_ = fieldName(name);
@@ -95,7 +93,7 @@ private:
     }
 
     void text(std::string_view utf8, bool) override {
-        if (!inField_ || depth_ != rowDepth_ + 1)
+        if (!inField_ || reader->depth() != rowDepth_ + 1)
             return;
         // Four bytes at most to a character: a field this long in bytes is
         // too long in characters whatever they are.
@@ -105,17 +103,17 @@ private:
     }
 
     void endElement(std::string_view) override {
-        if (inField_ && depth_ == rowDepth_ + 1) {
+        const int depth = reader->depth();
+        if (inField_ && depth == rowDepth_ + 1) {
             keep(field_, fieldText_);
             inField_ = false;
-        } else if (rowDepth_ && depth_ == rowDepth_) {
+        } else if (rowDepth_ && depth == rowDepth_) {
             if (rows.size() >= maxTableRows)
                 refuse(QStringLiteral("行数过多"));
             else
                 rows.append(row_);
             rowDepth_ = 0;
         }
-        --depth_;
     }
 
     void keep(const QString& name, std::string_view utf8) {
@@ -130,7 +128,6 @@ private:
     }
 
     Row row_;
-    int depth_ = 0;
     int rowDepth_ = 0; // depth of the open row, 0 when none is open
     QString field_;
     std::string fieldText_;
@@ -154,8 +151,6 @@ QList<Row> readRows(const QString& text) {
     rows.reader = &xml;
     if (!xml.feed(utf8.constData(), std::size_t(utf8.size())) || !xml.finish())
         fail(refusalText(xml));
-    if (!rows.sawRoot)
-        fail(QStringLiteral("没有根元素"));
     return rows.rows;
 }
 

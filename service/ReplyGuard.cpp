@@ -1,7 +1,6 @@
 #include "service/ReplyGuard.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 
 namespace fx {
@@ -19,19 +18,27 @@ namespace {
 // copies along its length: a reply refers to its return value once, and
 // four references keep the copies under 100 MB and a second.
 constexpr StrictXmlReader::Limits replyLimits{
-    4096, // elements
-    64,   // depth, the engine's own nesting bound
-    64,   // attributes per element
-    1024, // attributes
-    256,  // namespace declarations in scope
-    256,  // namespace declarations
-    256,  // ids
-    4,    // references
+    4096,                 // elements
+    ReplyGuard::maxDepth, // depth
+    64,                   // attributes per element
+    1024,                 // attributes
+    256,                  // namespace declarations in scope
+    256,                  // namespace declarations
+    256,                  // ids
+    4,                    // references
     // A tag, comment or processing instruction of a reply is a few hundred
     // bytes; the engine may read the first pieces of one before its end has
     // come, so this is also what it may see of one not yet judged.
     16 * 1024,
 };
+
+// Past a '?' in a processing instruction the engine and XML part ways over
+// '<' and '>': the two would read different markup from there on.
+bool endsEarlyForTheEngine(std::string_view instruction, std::size_t from) {
+    const std::size_t q = instruction.find('?', from);
+    return q != std::string_view::npos &&
+           instruction.find_first_of("<>", q) != std::string_view::npos;
+}
 
 std::size_t padded(std::size_t n) {
     return (n + 3) & ~std::size_t(3);
@@ -72,12 +79,9 @@ bool ReplyGuard::feedEnvelope(const char* data, std::size_t size) {
     }
     // An unfinished processing instruction the engine would end already.
     const std::string& pending = xml_.pending();
-    if (pending.compare(0, 2, "<?") == 0) {
-        const std::size_t q = pending.find('?', 2);
-        if (q != std::string::npos && pending.find_first_of("<>", q) != std::string::npos) {
-            refuse("a processing instruction with '<' or '>' after a '?'");
-            return false;
-        }
+    if (pending.compare(0, 2, "<?") == 0 && endsEarlyForTheEngine(pending, 2)) {
+        refuse("a processing instruction with '<' or '>' after a '?'");
+        return false;
     }
     return !refused();
 }
@@ -119,8 +123,7 @@ void ReplyGuard::processingInstruction(std::string_view, std::string_view data) 
         refuse("a processing instruction after the envelope");
         return;
     }
-    const std::size_t q = data.find('?');
-    if (q != std::string_view::npos && data.find_first_of("<>", q) != std::string_view::npos)
+    if (endsEarlyForTheEngine(data, 0))
         refuse("a processing instruction with '<' or '>' after a '?'");
 }
 
@@ -134,7 +137,7 @@ void ReplyGuard::text(std::string_view utf8, bool startsRun) {
     if (runHead_.size() >= bom.size())
         return;
     runHead_.append(utf8.substr(0, bom.size() - runHead_.size()));
-    if (bom.substr(0, runHead_.size()) == runHead_ && runHead_.size() == bom.size())
+    if (runHead_ == bom)
         refuse("a byte order mark after a tag of a Latin-1 reply");
 }
 

@@ -39,6 +39,8 @@ class ReplyGuard : private StrictXmlReader::Events {
 public:
     // Attachments a reply may carry besides its envelope.
     static constexpr int maxAttachments = 8;
+    // Elements open at once: the reader's bound and the engine's own.
+    static constexpr int maxDepth = 64;
 
     enum class Framing {
         Plain, // the body is the envelope

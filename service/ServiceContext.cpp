@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,7 +39,6 @@ namespace {
 // Replies are small but for the three tables, a few hundred kilobytes of
 // text at most; these bounds keep a hostile or broken reply from making the
 // engine nest, hold or buffer without end.
-constexpr unsigned maxReplyNesting = 64;
 constexpr long maxReplyText = 16L * 1024 * 1024;
 constexpr ULONG64 maxReplyBytes = 32ULL * 1024 * 1024;
 
@@ -436,7 +434,7 @@ void configureServiceContext(struct soap* soap, const ServiceTimeouts& timeouts)
     // engine's fixed 64 KB.
     soap->sndbuf = 0;
     soap->rcvbuf = 0;
-    soap->maxlevel = maxReplyNesting;
+    soap->maxlevel = fx::ReplyGuard::maxDepth;
     soap->maxlength = maxReplyText;
     soap->recv_maxlength = maxReplyBytes;
 }

@@ -115,7 +115,6 @@ struct StrictXmlReader::Parser {
             r->events_->endElement(localName(name));
         if (--r->depth_ == 0) {
             r->rootClosed_ = true;
-            r->rootEnd_ = r->eventEnd_;
             if (r->stopAtRootEnd_ && !r->refused()) {
                 r->done_ = true;
                 XML_StopParser(r->parser_->xml, XML_FALSE);

@@ -100,14 +100,10 @@ public:
     long line() const { return line_; }
     long column() const { return column_; }
 
+    // Elements open, within an element's events that element included.
     int depth() const { return depth_; }
     // The root element's end tag has been read.
     bool rootClosed() const { return rootClosed_; }
-    // Done with the text: stopAtRootEnd() and the root is closed.
-    bool done() const { return done_; }
-    // Bytes taken so far up to the end of the root element's end tag
-    // (meaningful once rootClosed()).
-    std::size_t rootEnd() const { return rootEnd_; }
     // The text declares ISO-8859-1.
     bool latin1() const { return latin1_; }
     // The bytes of the unfinished token at the end of what was fed.
@@ -140,7 +136,6 @@ private:
     unsigned char head_[2] = {};
     int depth_ = 0;
     bool rootClosed_ = false;
-    std::size_t rootEnd_ = 0;
     bool latin1_ = false;
     bool stopAtRootEnd_ = false;
     bool done_ = false;

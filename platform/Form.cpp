@@ -262,20 +262,19 @@ bool Form::eventFilter(QObject* watched, QEvent* e) {
 
 void Form::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    if (e->spontaneous())
+        return;
     // A size set from the first resize, while the window is being shown (the
     // main window places itself for the screen), is taken without a resize
     // of its own: lay the caption and client out for the size it has now.
-    if (!e->spontaneous())
-        layoutSkin();
-    if (caption_ && !e->spontaneous()) {
+    layoutSkin();
+    if (caption_) {
         adoptChildren();
         caption_->setButtons(captionButtons());
     }
     // The native window exists but is not yet mapped.
-    if (!e->spontaneous()) {
-        applyNativeHints();
-        FormShow();
-    }
+    applyNativeHints();
+    FormShow();
 }
 
 void Form::applyNativeHints() {

@@ -5,7 +5,6 @@
 #include "platform/Form.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -141,11 +140,8 @@ TEST(SMyShape, AShortenedNameShowsWholeAsTheTilesToolTip) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QPoint onCaption(tile->width() / 2, tile->height() - 10);
     const auto hover = [tile, onCaption] {
-        QWidget* under = tile->childAt(onCaption);
-        QWidget* target = under ? under : tile;
-        const QPoint at = target->mapFrom(tile, onCaption);
-        QHelpEvent tip(QEvent::ToolTip, at, target->mapToGlobal(at));
-        QCoreApplication::sendEvent(target, &tip);
+        QHelpEvent tip(QEvent::ToolTip, onCaption, tile->mapToGlobal(onCaption));
+        QApplication::sendEvent(tile, &tip);
     };
     for (const QString& name : {QStringLiteral("风景_长城八达岭北四楼远眺.jpg"),
                                 QStringLiteral("<b>IMG_20230915_holiday</b>.jpg")}) {

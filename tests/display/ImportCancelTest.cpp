@@ -3,7 +3,7 @@
 // the window manager's Alt+F4. The library stays as it was: the same tiles
 // in their places, the checked one still checked, the selected photo still
 // selected and shown.
-#include "Customer.h"
+#include "RealInput.h"
 #include "app/StartUp.h"
 #include "common/WorkFolder.h"
 #include "controls/ImgBtn.h"
@@ -89,19 +89,17 @@ TEST(ImportCancel, ClosingTheSourceDialogLeavesTheLibraryAsItWas) {
         std::function<bool()> open;
         std::function<bool()> close;
     } ways[] = {
-        {"import button, close box", [&] { return fxdisplay::clicked(importButton); },
+        {"import button, close box", [&] { return fxdisplay::clickAt(importButton); },
          [] {
              const auto* box = FormImportPhoto->skinCaption()->findChild<QToolButton*>(
                  QStringLiteral("SkinCaptionClose"));
-             return box && fxdisplay::clicked(fxdisplay::centreOf(box));
+             return box && fxdisplay::clickAt(fxdisplay::centreOf(box));
          }},
         {"Ctrl+O, Alt+F4",
-         [] {
-             return fxdisplay::activate(FormMain) && fxdisplay::pressed(QStringLiteral("ctrl+o"));
-         },
+         [] { return fxdisplay::activate(FormMain) && fxdisplay::key(QStringLiteral("ctrl+o")); },
          [] {
              return fxdisplay::activate(FormImportPhoto) &&
-                    fxdisplay::pressed(QStringLiteral("alt+F4"));
+                    fxdisplay::key(QStringLiteral("alt+F4"));
          }},
     };
     for (const auto& way : ways) {

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QWidget>
 #include <atomic>
+#include <thread>
 #include <xcb/xcb.h>
 
 namespace fxdisplay {
@@ -121,6 +122,16 @@ QPoint centreOf(const QWidget* widget) {
 
 std::future<void> inBackground(std::function<void()> fn) {
     return std::async(std::launch::async, std::move(fn));
+}
+
+bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 bool waitForManaged(QWidget* window, int ms) {

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QtGui/qwindowdefs.h>
 
+#include <chrono>
 #include <functional>
 #include <future>
 
@@ -49,6 +50,11 @@ QPoint centreOf(const QWidget* widget);
 
 // Runs fn on a thread of its own, for input sent while the main thread waits.
 std::future<void> inBackground(std::function<void()> fn);
+
+// From the customer's thread (the user-interface thread may be inside a
+// wait): whether pred came to hold before the time was up.
+bool eventually(const std::function<bool()>& pred,
+                std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
 
 // Shows nothing by itself: waits, handling events, until the window is
 // mapped, exposed and framed by the window manager (its frame extents set),

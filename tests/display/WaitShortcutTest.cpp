@@ -3,7 +3,7 @@
 // waiting window does nothing, then or later; the customer's Alt+F4 is
 // reported and leaves the window, while a close the program makes itself
 // closes it.
-#include "Customer.h"
+#include "RealInput.h"
 #include "common/ShortcutWindow.h"
 #include "platform/WorkerThread.h"
 
@@ -57,7 +57,7 @@ TEST(WaitShortcut, ShortcutsAndActionsOfTheWaitingWindowDoNothing) {
 
     const auto pressAll = [] {
         for (const char* keys : {"ctrl+o", "ctrl+p", "ctrl+k", "ctrl+c"})
-            if (!fxdisplay::pressed(QString::fromLatin1(keys)))
+            if (!fxdisplay::key(QString::fromLatin1(keys)))
                 return false;
         return true;
     };
@@ -72,8 +72,7 @@ TEST(WaitShortcut, ShortcutsAndActionsOfTheWaitingWindowDoNothing) {
     std::atomic<bool> sent{true};
     std::atomic<bool> customerDone{false};
     auto customer = fxdisplay::inBackground([&] {
-        sent =
-            pressAll() && fxdisplay::pressed(QStringLiteral("a")) && fxdisplay::clicked(markButton);
+        sent = pressAll() && fxdisplay::key(QStringLiteral("a")) && fxdisplay::clickAt(markButton);
         // The server hands the client its events in order: once the other
         // window has its click, the keys before it have been through the wait.
         inputRead = sent && fxdisplay::eventually([&] { return mark.clicks == 1; });
@@ -91,7 +90,7 @@ TEST(WaitShortcut, ShortcutsAndActionsOfTheWaitingWindowDoNothing) {
 
     // Nothing was held back for later: a second mark comes after anything
     // that might still have been pending.
-    ASSERT_TRUE(fxdisplay::clicked(markButton));
+    ASSERT_TRUE(fxdisplay::clickAt(markButton));
     ASSERT_TRUE(QTest::qWaitFor([&] { return mark.clicks == 2; }, 10000));
     EXPECT_EQ(waiting.shortcuts, 1);
     EXPECT_EQ(waiting.actions, 1);
@@ -134,7 +133,7 @@ TEST(WaitShortcut, TheProgramsOwnCloseIsNotTheCustomers) {
         // On a machine under load the window manager now and then lets an
         // Alt+F4 pass unheeded: the customer presses it again.
         for (int press = 0; press < 3 && closeRequests == 0; ++press) {
-            sent = sent && fxdisplay::pressed(QStringLiteral("alt+F4"));
+            sent = sent && fxdisplay::key(QStringLiteral("alt+F4"));
             fxdisplay::eventually([&] { return closeRequests > 0; }, 3000ms);
         }
         // Whatever happened, the wait ends.

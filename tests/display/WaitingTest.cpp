@@ -28,17 +28,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// From the customer's thread: waits until pred holds or the time is up.
-bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds limit = 5000ms) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
-
 class Notes : public QObject {
 public:
     QList<qintptr> params;
@@ -116,8 +105,9 @@ TEST(WorkerThread, WaitForHandlesNotificationsButNotInput) {
         // a machine under heavy load the window manager now and then lets
         // an Alt+F4 pass unheeded (the window it counts as active is the
         // waiting one all the while): the customer presses it again.
-        EXPECT_TRUE(eventually([&] { return other.clicks == 1; }, 10000ms));
-        for (int press = 0; press < 3 && !eventually([&] { return closeRequests > 0; }, 3000ms);
+        EXPECT_TRUE(fxdisplay::eventually([&] { return other.clicks == 1; }, 10000ms));
+        for (int press = 0;
+             press < 3 && !fxdisplay::eventually([&] { return closeRequests > 0; }, 3000ms);
              ++press)
             EXPECT_TRUE(fxdisplay::key(QStringLiteral("alt+F4")));
         inputSent = true;
@@ -156,7 +146,7 @@ protected:
         ASSERT_TRUE(fxdisplay::waitForManaged(wiz));
     }
     bool requestsSeen(size_t n) {
-        return eventually([&] { return stub.requestCount() >= n; });
+        return fxdisplay::eventually([&] { return stub.requestCount() >= n; }, 5000ms);
     }
 };
 
@@ -291,8 +281,8 @@ TEST_F(WaitingOnDisplay, PaymentResultStaysAfterAClickAndAltF4DuringThePayment) 
                 bool closeRead = false;
                 for (int press = 0; press < 3 && !closeRead; ++press) {
                     EXPECT_TRUE(fxdisplay::key(QStringLiteral("alt+F4")));
-                    closeRead =
-                        eventually([&] { return fxdisplay::closeRequestsRead() > closes; }, 3000ms);
+                    closeRead = fxdisplay::eventually(
+                        [&] { return fxdisplay::closeRequestsRead() > closes; }, 3000ms);
                 }
                 EXPECT_TRUE(closeRead) << "the window manager never asked to close";
                 EXPECT_TRUE(fxdisplay::waitUntilRead(&pay));

@@ -45,6 +45,22 @@ MemoryShare::~MemoryShare() {
     s.freed.notify_all();
 }
 
+ImageFormat sniff(const QByteArray& data) {
+    if (data.startsWith("\xFF\xD8\xFF"))
+        return ImageFormat::Jpeg;
+    if (data.startsWith("\x89PNG\r\n\x1A\n"))
+        return ImageFormat::Png;
+    if (data.startsWith("GIF87a") || data.startsWith("GIF89a"))
+        return ImageFormat::Gif;
+    // Classic TIFF, and BigTIFF (64-bit offsets) as scanners write past 4 GB.
+    if (data.startsWith(QByteArray("II*\0", 4)) || data.startsWith(QByteArray("MM\0*", 4)) ||
+        data.startsWith(QByteArray("II+\0", 4)) || data.startsWith(QByteArray("MM\0+", 4)))
+        return ImageFormat::Tiff;
+    if (data.startsWith("BM") && data.size() >= 26)
+        return ImageFormat::Bmp;
+    return ImageFormat::Unknown;
+}
+
 void unsupported(const QString& what) {
     throw Told<EFOpenError>(QStringLiteral("不支持%1的图片").arg(what));
 }

@@ -19,6 +19,10 @@ public:
     using Base::Base;
 };
 
+// What the bytes say they are, when they say it clearly: the file's first
+// 32 bytes suffice.
+ImageFormat sniff(const QByteArray& data);
+
 // An intact picture of a kind we do not read (12 bits a sample, a
 // compression we have no decoder for): the customer is told what it is, not
 // that the file is damaged. `what` completes "不支持……的图片".

@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/FileReader.h"
 #include "platform/image/Exif.h"
+#include "platform/image/ImageCodecs.h"
 
 #include <QFile>
 #include <csetjmp>
@@ -117,23 +118,30 @@ quint32 be32(const QByteArray& b, int at) {
 }
 
 // The fixed fields at the start of the other formats.
-QSize fixedHeaderSize(const QByteArray& h) {
-    // PNG: the signature, then IHDR always first.
-    if (h.startsWith("\x89PNG\r\n\x1A\n") && h.size() >= 24 && h.mid(12, 4) == "IHDR")
-        return QSize(int(be32(h, 16)), int(be32(h, 20)));
-    // GIF: the logical screen the decoder draws the first frame on.
-    if ((h.startsWith("GIF87a") || h.startsWith("GIF89a")) && h.size() >= 10)
-        return QSize(int(le(h, 6, 2)), int(le(h, 8, 2)));
-    // BMP: a core header holds 16-bit sides, the later ones 32-bit sides with
-    // a negative height for rows stored top down.
-    if (h.startsWith("BM") && h.size() >= 26) {
+QSize fixedHeaderSize(ImageFormat format, const QByteArray& h) {
+    switch (format) {
+    case ImageFormat::Png:
+        // The signature, then IHDR always first.
+        if (h.size() >= 24 && h.mid(12, 4) == "IHDR")
+            return QSize(int(be32(h, 16)), int(be32(h, 20)));
+        return {};
+    case ImageFormat::Gif:
+        // The logical screen the decoder draws the first frame on.
+        if (h.size() >= 10)
+            return QSize(int(le(h, 6, 2)), int(le(h, 8, 2)));
+        return {};
+    case ImageFormat::Bmp: {
+        // A core header holds 16-bit sides, the later ones 32-bit sides with
+        // a negative height for rows stored top down.
         const quint32 headerSize = le(h, 14, 4);
         if (headerSize == 12)
             return QSize(int(le(h, 18, 2)), int(le(h, 20, 2)));
         const auto height = qint32(le(h, 22, 4));
         return QSize(int(qint32(le(h, 18, 4))), height < 0 ? -height : height);
     }
-    return {};
+    default:
+        return {};
+    }
 }
 
 } // namespace
@@ -142,14 +150,14 @@ QSize ImageHeader::uprightSize(const QString& path) {
     try {
         FileReader file(path);
         const QByteArray start = file.peek(32);
+        const ImageFormat format = codec::sniff(start);
         QSize size;
-        if (start.startsWith("\xFF\xD8\xFF"))
+        if (format == ImageFormat::Jpeg)
             size = jpegSize(file);
-        else if (start.startsWith(QByteArray("II*\0", 4)) ||
-                 start.startsWith(QByteArray("MM\0*", 4)))
+        else if (format == ImageFormat::Tiff)
             size = tiffSize(path);
         else
-            size = fixedHeaderSize(start);
+            size = fixedHeaderSize(format, start);
         return size.width() > 0 && size.height() > 0 ? size : QSize();
     } catch (const Exception&) {
         return {};

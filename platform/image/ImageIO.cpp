@@ -2,6 +2,7 @@
 #include "platform/Exception.h"
 #include "platform/FileError.h"
 #include "platform/FileReader.h"
+#include "platform/image/Canvas.h"
 #include "platform/image/ImageCodecs.h"
 #include "platform/image/ImageOps.h"
 #include <QFileInfo>
@@ -39,30 +40,13 @@ template <class Decode> QImage decoding(const QString& path, Decode decode) {
     }
 }
 
-// What the bytes say they are, when they say it clearly.
-ImageFormat sniff(const QByteArray& data) {
-    if (data.startsWith("\xFF\xD8\xFF"))
-        return ImageFormat::Jpeg;
-    if (data.startsWith("\x89PNG\r\n\x1A\n"))
-        return ImageFormat::Png;
-    if (data.startsWith("GIF87a") || data.startsWith("GIF89a"))
-        return ImageFormat::Gif;
-    // Classic TIFF, and BigTIFF (64-bit offsets) as scanners write past 4 GB.
-    if (data.startsWith(QByteArray("II*\0", 4)) || data.startsWith(QByteArray("MM\0*", 4)) ||
-        data.startsWith(QByteArray("II+\0", 4)) || data.startsWith(QByteArray("MM\0+", 4)))
-        return ImageFormat::Tiff;
-    if (data.startsWith("BM") && data.size() >= 26)
-        return ImageFormat::Bmp;
-    return ImageFormat::Unknown;
-}
-
 // The header decides, before the bulk of the file is read: every format we
 // read starts with its signature, so a file without one is no picture
 // whatever its name, and reading all of it first would only cost memory.
 // Only regular files are read (FileReader).
 ImageFormat formatOfOpened(FileReader& file, const QString& path) {
     file.checkSize(MaxFileBytes);
-    const ImageFormat format = sniff(file.peek(32));
+    const ImageFormat format = codec::sniff(file.peek(32));
     if (format == ImageFormat::Unknown)
         throw EFOpenError(openFailureText(path, NotAPicture));
     return format;
@@ -250,12 +234,8 @@ QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize)
         break;
     }
     const auto shrunk = [&](QImage image) {
-        if (maxSide <= 0 || qMax(image.width(), image.height()) <= maxSide)
-            return image;
-        // However thin the picture, its thumbnail keeps a pixel each way.
-        const QSize thumb =
-            image.size().scaled(maxSide, maxSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-        return ImageOps::stretched(image, thumb);
+        const QSize thumb = codec::Canvas::shrunkTo(image.width(), image.height(), maxSide);
+        return thumb == image.size() ? image : ImageOps::stretched(image, thumb);
     };
     if (streamed)
         return decoding(path, [&] {

@@ -1,5 +1,6 @@
 #include "platform/image/ThumbnailCache.h"
 
+#include "platform/image/Canvas.h"
 #include "platform/image/ImageHeader.h"
 #include "platform/image/ImageIO.h"
 #include "platform/image/ImageOps.h"
@@ -125,11 +126,9 @@ bool storeStamped(const QString& path, const Stamp& stamp, const QImage& picture
     QTemporaryFile temp(entry + QStringLiteral(".XXXXXX"));
     if (!temp.open())
         return false;
-    const int side = ThumbnailCache::NormalSide;
-    QImage thumb =
-        std::max(picture.width(), picture.height()) > side
-            ? ImageOps::stretched(picture, picture.size().scaled(side, side, Qt::KeepAspectRatio))
-            : picture;
+    const QSize size =
+        codec::Canvas::shrunkTo(picture.width(), picture.height(), ThumbnailCache::NormalSide);
+    QImage thumb = size == picture.size() ? picture : ImageOps::stretched(picture, size);
     if (thumb.isNull())
         return false;
     thumb.setText(KeyUri, QString::fromLatin1(ThumbnailCache::uriOf(path)));

@@ -87,4 +87,8 @@ void writePng16(const QString& path) {
         throw std::runtime_error("cannot write the PNG fixture");
 }
 
+QByteArray turnedRightExif() {
+    return QByteArray::fromHex("49492a00080000000100120103000100000006000000000000000000");
+}
+
 } // namespace fixtures

@@ -1,7 +1,8 @@
 #pragma once
 // Picture files our own writers never make, built with the libraries
 // directly: files that hold more than one picture, or more than 8 bits a
-// colour sample.
+// colour sample; and the metadata a camera leaves in its files.
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -16,5 +17,9 @@ void writeTiff(const QString& path, int pages, int bits = 8);
 void writeOrientedTiff(const QString& path, const QImage& stored, int orientation);
 // An RGB PNG of 8 x 6 at 16 bits a sample.
 void writePng16(const QString& path);
+// A camera's EXIF block at its smallest, as SaveParams::exif holds it: the
+// TIFF-structured bytes, little endian, one entry saying orientation 6 (the
+// picture stored lying on its side, turned right to be shown).
+QByteArray turnedRightExif();
 
 } // namespace fixtures

@@ -1,5 +1,6 @@
 // Files made by hand: layouts our writers never produce, and headers that
 // claim absurd sizes (refused before any pixel memory is taken).
+#include "GifWriter.h"
 #include "ImageTestUtil.h"
 #include "common/TempDir.h"
 #include "platform/Exception.h"
@@ -208,11 +209,6 @@ TEST(ImageHeaders, BitmapLayouts) {
     EXPECT_EQ(img.pixel(9, 0), qRgb(255, 255, 255));
 }
 
-int appendToBuffer(GifFileType* gif, const GifByteType* bytes, int count) {
-    static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), count);
-    return count;
-}
-
 TEST(ImageHeaders, InterlacedGifRowsLandInPlace) {
     const int width = 5, height = 10;
     std::vector<GifColorType> colours(16);
@@ -220,7 +216,7 @@ TEST(ImageHeaders, InterlacedGifRowsLandInPlace) {
         colours[size_t(i)] = {GifByteType(i * 16), GifByteType(255 - i * 16), GifByteType(i)};
     QByteArray out;
     int error = 0;
-    GifFileType* gif = EGifOpen(&out, appendToBuffer, &error);
+    GifFileType* gif = EGifOpen(&out, appendGifBytes, &error);
     ColorMapObject* map = GifMakeMapObject(16, colours.data());
     EGifPutScreenDesc(gif, width, height, 4, 0, map);
     EGifPutImageDesc(gif, 0, 0, width, height, true, nullptr);

@@ -3,6 +3,7 @@
 // the picture sizes read from a file's header alone.
 #include "platform/image/ThumbnailCache.h"
 #include "ImageTestUtil.h"
+#include "TiffWriter.h"
 #include "common/TempDir.h"
 #include "platform/image/ImageHeader.h"
 #include "platform/image/ImageIO.h"
@@ -263,21 +264,13 @@ TEST(ImageHeader, SizesOfEveryFormatUpright) {
         ImageIO::save(picture, path, params);
         EXPECT_EQ(ImageHeader::uprightSize(path), size) << orientation;
     }
-    // A TIFF whose own tag turns it.
-    const QString tiff = tmp.file("turned.tif");
-    TIFF* tif = TIFFOpen(QFile::encodeName(tiff).constData(), "w");
-    ASSERT_TRUE(tif);
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(8));
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(6));
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-    TIFFSetField(tif, TIFFTAG_ORIENTATION, uint16_t(ORIENTATION_LEFTBOT));
-    const unsigned char row[8] = {};
-    for (uint32_t y = 0; y < 6; ++y)
-        TIFFWriteScanline(tif, const_cast<unsigned char*>(row), y, 0);
-    TIFFClose(tif);
-    EXPECT_EQ(ImageHeader::uprightSize(tiff), QSize(6, 8));
+    // A TIFF whose own tag turns it, classic or BigTIFF.
+    for (const bool big : {false, true}) {
+        const QString tiff = tmp.file(big ? "turned-big.tif" : "turned.tif");
+        imagetest::writeTiff(tiff, imagetest::sample(8, 6),
+                             {.big = big, .orientation = ORIENTATION_LEFTBOT});
+        EXPECT_EQ(ImageHeader::uprightSize(tiff), QSize(6, 8)) << "big " << big;
+    }
     // Not a picture, cut off before its frame header, or missing.
     imagetest::writeAll(tmp.file("junk.jpg"), "not a picture");
     EXPECT_TRUE(ImageHeader::uprightSize(tmp.file("junk.jpg")).isEmpty());

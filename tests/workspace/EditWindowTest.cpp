@@ -108,8 +108,7 @@ TEST_F(Edit, JpegIsWrittenAtQuality100WithItsMetadataAndUprightOrientation) {
     fx::SaveParams camera;
     camera.jpegQuality = 75;
     camera.dpiX = camera.dpiY = 1;
-    // Minimal TIFF-structured EXIF: little endian, one IFD entry (orientation 6).
-    camera.exif = QByteArray::fromHex("49492a00080000000100120103000100000006000000000000000000");
+    camera.exif = fixtures::turnedRightExif();
     camera.iccProfile = QByteArray(128, '\x11');
     camera.xmp = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>";
     camera.comment = "scanned at the shop";

@@ -3,6 +3,7 @@
 #include "WorkspaceFixture.h"
 
 #include "app/Sglobal.h"
+#include "common/PictureFixtures.h"
 #include "controls/ImgBtn.h"
 #include "controls/SMyShape.h"
 #include "platform/ImageView.h"
@@ -77,8 +78,7 @@ TEST_F(Import, ThumbnailsOfScaledJpegsKeepTheRealSize) {
 TEST_F(Import, TilesTakeTheUprightPictureAndSliversTheirSize) {
     const QString folder = makeFolder("phone", {});
     fx::SaveParams phone;
-    // Little endian TIFF-structured EXIF, one entry: orientation 6.
-    phone.exif = QByteArray::fromHex("49492a00080000000100120103000100000006000000000000000000");
+    phone.exif = fixtures::turnedRightExif();
     fx::ImageIO::save(fx::ImageOps::created({1600, 1200}, Qt::darkGreen), folder + "/portrait.jpg",
                       phone);
     writePicture(folder + "/sliver.bmp", {1000, 10});

@@ -218,11 +218,15 @@ void StrictXmlReader::refuse(Refusal why, std::string detail) {
 void StrictXmlReader::stop(Refusal why, std::string detail) {
     if (refused())
         return;
+    record(why, std::move(detail));
+    XML_StopParser(parser_->xml, XML_FALSE);
+}
+
+void StrictXmlReader::record(Refusal why, std::string detail) {
     refusal_ = why;
     detail_ = std::move(detail);
     line_ = long(XML_GetCurrentLineNumber(parser_->xml));
     column_ = long(XML_GetCurrentColumnNumber(parser_->xml)) + 1;
-    XML_StopParser(parser_->xml, XML_FALSE);
 }
 
 bool StrictXmlReader::feed(const char* data, std::size_t size) {
@@ -247,13 +251,8 @@ bool StrictXmlReader::feed(const char* data, std::size_t size) {
     for (std::size_t done = 0; done < size;) {
         const std::size_t n = std::min<std::size_t>(size - done, 1 << 30);
         if (XML_Parse(parser_->xml, data + done, int(n), XML_FALSE) != XML_STATUS_OK &&
-            !refused() && !done_) {
-            const XML_Error code = XML_GetErrorCode(parser_->xml);
-            refusal_ = Refusal::Malformed;
-            detail_ = XML_ErrorString(code);
-            line_ = long(XML_GetCurrentLineNumber(parser_->xml));
-            column_ = long(XML_GetCurrentColumnNumber(parser_->xml)) + 1;
-        }
+            !refused() && !done_)
+            record(Refusal::Malformed, XML_ErrorString(XML_GetErrorCode(parser_->xml)));
         fed_ += n;
         done += n;
         if (refused())
@@ -262,17 +261,10 @@ bool StrictXmlReader::feed(const char* data, std::size_t size) {
             return true;
     }
     keepPending(data, size);
-    if (pending_.size() > limits_.tokenBytes) {
-        refusal_ = Refusal::LongToken;
-        detail_ = "a tag, comment or processing instruction too long";
-    } else if (startsWith(pending_, "<!D")) {
-        refusal_ = Refusal::Doctype;
-        detail_ = "document type declaration";
-    }
-    if (refused()) {
-        line_ = long(XML_GetCurrentLineNumber(parser_->xml));
-        column_ = long(XML_GetCurrentColumnNumber(parser_->xml)) + 1;
-    }
+    if (pending_.size() > limits_.tokenBytes)
+        record(Refusal::LongToken, "a tag, comment or processing instruction too long");
+    else if (startsWith(pending_, "<!D"))
+        record(Refusal::Doctype, "document type declaration");
     return !refused();
 }
 
@@ -291,12 +283,8 @@ bool StrictXmlReader::finish() {
         return false;
     if (done_)
         return true;
-    if (XML_Parse(parser_->xml, nullptr, 0, XML_TRUE) != XML_STATUS_OK && !refused()) {
-        refusal_ = Refusal::Malformed;
-        detail_ = XML_ErrorString(XML_GetErrorCode(parser_->xml));
-        line_ = long(XML_GetCurrentLineNumber(parser_->xml));
-        column_ = long(XML_GetCurrentColumnNumber(parser_->xml)) + 1;
-    }
+    if (XML_Parse(parser_->xml, nullptr, 0, XML_TRUE) != XML_STATUS_OK && !refused())
+        record(Refusal::Malformed, XML_ErrorString(XML_GetErrorCode(parser_->xml)));
     return !refused();
 }
 

@@ -120,6 +120,8 @@ private:
     bool markToken();
     bool countOne(int& counter, int limit, Refusal why, const char* what);
     void stop(Refusal why, std::string detail);
+    // The refusal and where the parser stands.
+    void record(Refusal why, std::string detail);
     void keepPending(const char* data, std::size_t size);
 
     Limits limits_;

@@ -3,6 +3,7 @@
 // re-fit and the tile of a non-JPEG picture on a 12-megapixel photo, each
 // beside the way it was done before (the photo shrunk whole again by the
 // area average, which served every 32-bit picture).
+#include "BenchPhotos.h"
 #include "platform/ImageView.h"
 #include "platform/image/ImageIO.h"
 #include "platform/image/ImageOps.h"
@@ -10,9 +11,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -20,31 +19,13 @@ namespace {
 constexpr int Width = 6000;
 constexpr int Height = 4000;
 
-// Smooth shading with fine noise, so the JPEG is about as large as a camera's.
-QImage photoLike(int width = Width, int height = Height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    unsigned seed = 1;
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int noise = int(seed >> 28) - 8;
-            const int r = 128 + int(90 * std::sin(x / 400.0)) + noise;
-            const int g = 128 + int(90 * std::cos(y / 300.0)) + noise;
-            const int b = (x + y) * 255 / (Width + Height) + noise;
-            row[x] = qRgb(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
-        }
-    }
-    return image;
-}
-
 struct Fixture {
     QTemporaryDir dir;
     QString jpeg;
     QImage picture;
     Fixture() {
         jpeg = dir.filePath("photo24mp.jpg");
-        picture = photoLike();
+        picture = benchphotos::photoLike(Width, Height);
         fx::SaveParams params;
         params.jpegQuality = 92;
         fx::ImageIO::save(picture, jpeg, params);
@@ -104,7 +85,7 @@ void RotateLeft(benchmark::State& state) {
 // every 32-bit picture was shrunk before.
 struct Photo12 {
     QTemporaryDir dir;
-    QImage picture = photoLike(4000, 3000);
+    QImage picture = benchphotos::photoLike(4000, 3000);
     QImage asAveraged = picture.convertToFormat(QImage::Format_ARGB32);
     QString bmp = dir.filePath("photo12mp.bmp");
     QString tif = dir.filePath("photo12mp.tif");
@@ -239,8 +220,7 @@ BENCHMARK(RotateLeft)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // The preview is a widget: the benchmarks run with an application object,
 // headless.
 int main(int argc, char** argv) {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchphotos::headless();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -117,8 +117,9 @@ quint32 be32(const QByteArray& b, int at) {
            quint32(quint8(b[at + 2])) << 8 | quint8(b[at + 3]);
 }
 
-// The fixed fields at the start of the other formats.
-QSize fixedHeaderSize(ImageFormat format, const QByteArray& h) {
+} // namespace
+
+QSize ImageHeader::storedSize(const QByteArray& h, ImageFormat format) {
     switch (format) {
     case ImageFormat::Png:
         // The signature, then IHDR always first.
@@ -144,8 +145,6 @@ QSize fixedHeaderSize(ImageFormat format, const QByteArray& h) {
     }
 }
 
-} // namespace
-
 QSize ImageHeader::uprightSize(const QString& path) {
     try {
         FileReader file(path);
@@ -157,7 +156,7 @@ QSize ImageHeader::uprightSize(const QString& path) {
         else if (format == ImageFormat::Tiff)
             size = tiffSize(path);
         else
-            size = fixedHeaderSize(format, start);
+            size = storedSize(start, format);
         return size.width() > 0 && size.height() > 0 ? size : QSize();
     } catch (const Exception&) {
         return {};

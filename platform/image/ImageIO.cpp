@@ -4,9 +4,9 @@
 #include "platform/FileReader.h"
 #include "platform/image/Canvas.h"
 #include "platform/image/ImageCodecs.h"
+#include "platform/image/ImageHeader.h"
 #include "platform/image/ImageOps.h"
 #include <QFileInfo>
-#include <QtEndian>
 #include <algorithm>
 #include <cerrno>
 
@@ -44,11 +44,14 @@ template <class Decode> QImage decoding(const QString& path, Decode decode) {
 // read starts with its signature, so a file without one is no picture
 // whatever its name, and reading all of it first would only cost memory.
 // Only regular files are read (FileReader).
-ImageFormat formatOfOpened(FileReader& file, const QString& path) {
+ImageFormat formatOfOpened(FileReader& file, const QString& path, QByteArray* head = nullptr) {
     file.checkSize(MaxFileBytes);
-    const ImageFormat format = codec::sniff(file.peek(32));
+    const QByteArray start = file.peek(32);
+    const ImageFormat format = codec::sniff(start);
     if (format == ImageFormat::Unknown)
         throw EFOpenError(openFailureText(path, NotAPicture));
+    if (head)
+        *head = start;
     return format;
 }
 
@@ -210,7 +213,8 @@ QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize)
     // are read from the file as they are decoded and shrunk as their rows
     // arrive, so no such decode holds a whole file or picture.
     FileReader reader(path);
-    const ImageFormat format = formatOfOpened(reader, path);
+    QByteArray head;
+    const ImageFormat format = formatOfOpened(reader, path, &head);
     const int side = std::max(0, maxSide);
     // The pixels come as stored; read.orientation says how they stand.
     SaveParams read;
@@ -245,11 +249,10 @@ QImage ImageIO::loadThumbnail(const QString& path, int maxSide, QSize* fullSize)
     // A PNG is read whole and decoded at full size, taking its share of the
     // memory that thumbnails made at once may hold: its file and the picture
     // its header declares.
-    const QByteArray header = reader.peek(24);
-    const auto be32 = [&](int at) {
-        return header.size() >= at + 4 ? qFromBigEndian<quint32>(header.constData() + at) : 0u;
-    };
-    const codec::MemoryShare share(reader.size() + qint64(be32(16)) * be32(20) * 4);
+    const QSize declared = ImageHeader::storedSize(head, format);
+    const codec::MemoryShare share(
+        reader.size() +
+        (declared.isValid() ? qint64(declared.width()) * declared.height() * 4 : 0));
     const QByteArray data = reader.readRest(MaxFileBytes);
     return decoding(path, [&] {
         QImage image = decode(data, format, nullptr);

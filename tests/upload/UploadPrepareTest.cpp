@@ -4,6 +4,7 @@
 #include "app/Records.h"
 #include "app/Sglobal.h"
 #include "common/PhotoTiles.h"
+#include "common/PictureFixtures.h"
 #include "common/TempDir.h"
 #include "controls/SMyShape.h"
 #include "order/SizeCodes.h"
@@ -110,8 +111,7 @@ TEST_F(PrepareTest, CopyOfAPhonePhotoIsUpright) {
         for (int x = 0; x < 100; ++x)
             stored.setPixel(x, y, qRgb(255, 0, 0));
     fx::SaveParams p;
-    // Little endian TIFF-structured EXIF, one entry: orientation 6.
-    p.exif = QByteArray::fromHex("49492a00080000000100120103000100000006000000000000000000");
+    p.exif = fixtures::turnedRightExif();
     p.jpegSubsampling = QSize(1, 1);
     fx::ImageIO::save(stored, tmp.file("photos/phone.jpg"), p);
     UploadCopy maker(out);

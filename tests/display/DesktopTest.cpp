@@ -37,9 +37,13 @@
 
 namespace {
 
-// The window manager draws a border and nothing above it: no title bar of
-// its own (whose maximise would do nothing on these fixed windows), and the
-// frame hints say so.
+// The window manager puts no title bar of its own above the skin's caption
+// (its maximise would do nothing on these fixed windows): whatever frame it
+// keeps is as deep at the top as at the bottom and shallower than the
+// caption, and the Motif hints offer no maximise and ask for no title. The
+// windows ask for no decoration at all, as the skin draws its own 1 px
+// border, but a manager that frames them anyway passes as long as it adds
+// no title bar.
 void expectBorderOnly(QWidget* window, const char* when) {
     SCOPED_TRACE(when);
     const QMargins frame = fx::frameExtents(window);

@@ -5,6 +5,7 @@
 // selected and shown.
 #include "RealInput.h"
 #include "app/StartUp.h"
+#include "common/WhenModal.h"
 #include "common/WorkFolder.h"
 #include "controls/ImgBtn.h"
 #include "controls/SMyShape.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QImage>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -110,10 +110,7 @@ TEST(ImportCancel, ClosingTheSourceDialogLeavesTheLibraryAsItWas) {
         bool opened = false;
         bool closeSent = false;
         bool closedByCustomer = false;
-        QTimer customer;
-        QObject::connect(&customer, &QTimer::timeout, [&] {
-            if (opened || !FormImportPhoto->isModalShowing())
-                return;
+        whenModal(FormImportPhoto, [&] {
             opened = true;
             closeSent = fxdisplay::waitForManaged(FormImportPhoto) && way.close();
             closedByCustomer =
@@ -123,11 +120,9 @@ TEST(ImportCancel, ClosingTheSourceDialogLeavesTheLibraryAsItWas) {
                 FormImportPhoto->close();
             }
         });
-        customer.start(20);
         ASSERT_TRUE(way.open());
         const bool ended =
             QTest::qWaitFor([&] { return opened && !FormImportPhoto->isVisible(); }, 20000);
-        customer.stop();
         ASSERT_TRUE(ended) << "the source dialog did not open";
         EXPECT_TRUE(closeSent);
         EXPECT_TRUE(closedByCustomer);

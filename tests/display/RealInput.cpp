@@ -112,6 +112,18 @@ int closeRequestsRead() {
     return markWatcher()->closeRequests;
 }
 
+CloseAsked askManagerToClose(std::function<bool()> closeRead) {
+    if (!closeRead)
+        closeRead = [before = closeRequestsRead()] { return closeRequestsRead() > before; };
+    CloseAsked asked;
+    for (int press = 0; press < 3 && !closeRead(); ++press) {
+        asked.keysTaken = key(QStringLiteral("alt+F4")) && asked.keysTaken;
+        eventually(closeRead, std::chrono::milliseconds(3000));
+    }
+    asked.read = closeRead();
+    return asked;
+}
+
 QString windowManager() {
     return qEnvironmentVariable("FOTOLUX_WM", QStringLiteral("openbox"));
 }

@@ -45,6 +45,19 @@ bool waitUntilRead(const QWidget* window, int ms = 10000);
 // need not come in order with the input.
 int closeRequestsRead();
 
+// What came of pressing Alt+F4 for the window manager to close the active
+// window.
+struct CloseAsked {
+    bool keysTaken = true; // the X server took every press
+    bool read = false;     // closeRead came to hold
+};
+// Presses Alt+F4 until closeRead holds, at most three times, giving each
+// press 3 s: on a loaded machine the window manager now and then lets one
+// pass unheeded. Without closeRead, until a close request of the manager's
+// comes in after the call (closeRequestsRead). Call it from the customer's
+// thread.
+CloseAsked askManagerToClose(std::function<bool()> closeRead = {});
+
 // The centre of a widget on the screen (read it on the user-interface thread).
 QPoint centreOf(const QWidget* widget);
 

@@ -130,12 +130,7 @@ TEST(WaitShortcut, TheProgramsOwnCloseIsNotTheCustomers) {
     });
     program.start(20);
     auto customer = fxdisplay::inBackground([&] {
-        // On a machine under load the window manager now and then lets an
-        // Alt+F4 pass unheeded: the customer presses it again.
-        for (int press = 0; press < 3 && closeRequests == 0; ++press) {
-            sent = sent && fxdisplay::key(QStringLiteral("alt+F4"));
-            fxdisplay::eventually([&] { return closeRequests > 0; }, 3000ms);
-        }
+        sent = fxdisplay::askManagerToClose([&] { return closeRequests > 0; }).keysTaken;
         // Whatever happened, the wait ends.
         fxdisplay::eventually([&] { return done.load(); }, 5000ms);
         done = true;

@@ -106,10 +106,9 @@ TEST(WorkerThread, WaitForHandlesNotificationsButNotInput) {
         // an Alt+F4 pass unheeded (the window it counts as active is the
         // waiting one all the while): the customer presses it again.
         EXPECT_TRUE(fxdisplay::eventually([&] { return other.clicks == 1; }, 10000ms));
-        for (int press = 0;
-             press < 3 && !fxdisplay::eventually([&] { return closeRequests > 0; }, 3000ms);
-             ++press)
-            EXPECT_TRUE(fxdisplay::key(QStringLiteral("alt+F4")));
+        const auto closeRead = [&] { return closeRequests > 0; };
+        if (!fxdisplay::eventually(closeRead, 3000ms))
+            EXPECT_TRUE(fxdisplay::askManagerToClose(closeRead).keysTaken);
         inputSent = true;
     });
     worker.start();
@@ -274,17 +273,10 @@ TEST_F(WaitingOnDisplay, PaymentResultStaysAfterAClickAndAltF4DuringThePayment) 
             EXPECT_TRUE(paying) << "orderPay never reached the service";
             if (paying) {
                 EXPECT_TRUE(fxdisplay::clickAt(cancel));
-                // Both read while orderPay still runs. The manager now and
-                // then lets an Alt+F4 pass unheeded on a loaded machine: the
-                // customer presses it again.
-                const int closes = fxdisplay::closeRequestsRead();
-                bool closeRead = false;
-                for (int press = 0; press < 3 && !closeRead; ++press) {
-                    EXPECT_TRUE(fxdisplay::key(QStringLiteral("alt+F4")));
-                    closeRead = fxdisplay::eventually(
-                        [&] { return fxdisplay::closeRequestsRead() > closes; }, 3000ms);
-                }
-                EXPECT_TRUE(closeRead) << "the window manager never asked to close";
+                // Both read while orderPay still runs.
+                const fxdisplay::CloseAsked asked = fxdisplay::askManagerToClose();
+                EXPECT_TRUE(asked.keysTaken);
+                EXPECT_TRUE(asked.read) << "the window manager never asked to close";
                 EXPECT_TRUE(fxdisplay::waitUntilRead(&pay));
             }
             stub.release();

@@ -20,9 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPointer>
 #include <QThread>
-#include <QTimer>
 
 namespace {
 template <class T> void make(T*& global) {
@@ -106,26 +104,6 @@ QString WorkspaceFixture::makeFolder(const QString& name, const QStringList& pic
 void WorkspaceFixture::loadFolder(const QString& folder) {
     FormMain->bsSkinComboBox1->insertItem(0, folder);
     FormMain->bsSkinComboBox1->setItemIndex(0);
-}
-
-void WorkspaceFixture::whenModal(fx::Form* form, std::function<void()> fn) {
-    // A child of the form: when the dialog never opens, the timer ends with
-    // the form at tear-down instead of ticking on into later tests.
-    auto* timer = new QTimer(form);
-    timer->setInterval(5);
-    QPointer<fx::Form> target(form);
-    QObject::connect(timer, &QTimer::timeout, [timer, target, fn] {
-        if (!target) {
-            timer->deleteLater();
-            return;
-        }
-        if (target->isModalShowing()) {
-            timer->stop();
-            timer->deleteLater();
-            fn();
-        }
-    });
-    timer->start();
 }
 
 bool WorkspaceFixture::waitUntil(const std::function<bool()>& done, int ms) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/TempDir.h"
+#include "common/WhenModal.h"
 
 #include <QColor>
 #include <QSize>
@@ -9,9 +10,6 @@
 #include <gtest/gtest.h>
 
 class SMyShape;
-namespace fx {
-class Form;
-}
 
 // The real main window and the windows the library uses, over a scratch
 // working folder. Dialogs are answered through fx::dialogHooks(); what they
@@ -30,8 +28,6 @@ protected:
 
     // Loads folder through the folder list, as a pick in it would.
     void loadFolder(const QString& folder);
-    // Runs fn once form is showing modally (polling from the event loop).
-    static void whenModal(fx::Form* form, std::function<void()> fn);
     // Lets events run until done() or the time is up; answers done().
     static bool waitUntil(const std::function<bool()>& done, int ms = 5000);
     // Waits for stopped import workers to end and free themselves.
